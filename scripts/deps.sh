@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build and test tools that this machine lacks. Does nothing when
+# everything is there; installs with apt-get when run as root; otherwise names
+# what is missing and fails.
+set -euo pipefail
+
+# package name : a file or command that shows it is installed
+need=(
+  "g++:/usr/bin/g++"
+  "cmake:/usr/bin/cmake"
+  "ninja-build:/usr/bin/ninja"
+  "libgtest-dev:/usr/include/gtest/gtest.h"
+)
+
+missing=()
+for entry in "${need[@]}"; do
+  pkg=${entry%%:*}
+  probe=${entry#*:}
+  [ -e "$probe" ] || missing+=("$pkg")
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deps: missing packages: ${missing[*]} (install them, e.g. sudo apt-get install ${missing[*]})" >&2
+  exit 1
+fi
+
+echo "deps: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,0 +1,210 @@
+// The compile driver: TEXT blocks, comments, continuation lines, the per-line
+// parse, source markers, the program-size limit and the two link passes.
+#include "compiler/compile.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "compiler/addrtbl.h"
+#include "compiler/misc_lex.h"
+#include "compiler/xq7_gmr.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "support/strreplace.h"
+#include "vm/vars.h"
+
+std::string curline;
+int curlineno = 0;
+
+constexpr int kTokenBudget = 100;
+
+// True when, after leading blanks and tabs, the line begins with word (any case).
+static bool beginsWith(const std::string& line, const char* word) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  return strncasecmp(line.c_str() + i, word, std::char_traits<char>::length(word)) == 0;
+}
+
+static bool isRem(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  return i != std::string::npos && (line[i] == '*' || beginsWith(line, "NOTE"));
+}
+
+static bool isText(const std::string& line) { return beginsWith(line, "TEXT"); }
+static bool isEndText(const std::string& line) { return beginsWith(line, "ENDTEXT"); }
+
+// Turns each TEXT ... ENDTEXT block into print statements of its lines; -2 when a
+// TEXT line has no ENDTEXT after it.
+static int preprocess(int count, std::vector<std::string>& lines) {
+  int open = -1;
+  for (int i = 0; i < count; ++i) {
+    if (isText(lines[i]) && open < 0) {
+      open = i;
+    } else if (isEndText(lines[i]) && open >= 0) {
+      for (int k = open + 1; k < i; ++k) lines[k] = "? " + s2qs(lines[k]);
+      lines[open].clear();
+      lines[i].clear();
+      open = -1;
+    }
+  }
+  return open >= 0 ? -2 : 0;
+}
+
+// Splits generated code at its line ends into instructions.
+static std::vector<std::string> codeLines(std::string code) {
+  rm_nl(code);
+  if (code.empty()) return {};
+  return split(code, "\n");
+}
+
+void fail(const std::string& text) {
+  std::string detail = text + "\nLINE " + std::to_string(curlineno + 1) + ": " + curline;
+  SynErr(detail);
+}
+
+void saySteps(const Steps& steps) {
+  for (size_t i = 0; i < steps.size(); ++i) std::printf("%05d: %s\n", static_cast<int>(i), steps[i].c_str());
+  std::printf("\n");
+}
+
+// "SETP name, rows, columns": dimensions a memory array while the program is linked.
+static void doSetP(const std::string& text) {
+  std::string w[3];
+  size_t at = 0;
+  for (std::string& word : w) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= '!' && text[at] != 0x7F &&
+           text[at] != ',' && word.size() < 20)
+      word += text[at++];
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at < text.size() && text[at] == ',') ++at;
+  }
+  VarDim(strUpper(w[0]), std::atoi(w[1].c_str()), std::atoi(w[2].c_str()));
+}
+
+static std::string afterPrefix(const std::string& ins, size_t n) { return std::string(dlb(std::string_view(ins).substr(n))); }
+
+int Pass1(Steps& steps) {
+  ATClear();
+  size_t w = 0;
+  for (size_t r = 0; r < steps.size(); ++r) {
+    const std::string& ins = steps[r];
+    if (ins.compare(0, 4, "LBL ") == 0) {
+      if (ATAdd(afterPrefix(ins, 4), static_cast<int>(w)) < 0) SetErr("TOO MANY LABELS", "");
+    } else if (ins.compare(0, 5, "SETP ") == 0) {
+      doSetP(ins.substr(5));
+    } else {
+      if (w != r) steps[w] = std::move(steps[r]);
+      ++w;
+    }
+  }
+  steps.resize(w);
+  return static_cast<int>(w);
+}
+
+void Pass2(const std::string& prefix, const std::string& newPrefix, Steps& steps) {
+  for (std::string& ins : steps) {
+    if (ins.compare(0, prefix.size(), prefix) != 0) continue;
+    int addr = ATLookup(afterPrefix(ins, prefix.size()));
+    if (addr < 0) {
+      std::printf("  PASS2 ERROR: missing ELSE / ENDIF\n");
+      errnum = 1;
+      return;
+    }
+    ins = newPrefix + std::to_string(addr);
+  }
+}
+
+int doCompile(int markers, int count, std::vector<std::string>& lines, int max, Steps& steps) {
+  if (preprocess(count, lines) == -2) return -2;
+  steps.clear();
+  BlkInit();
+  errnum = 0;
+  Tokens tk;
+  int carried = 0;
+  for (int i = 0; i < count && errnum == 0; ++i) {
+    const std::string& line = lines[i];
+    if (isRem(line) || isBlank(line)) continue;
+    std::string marker = (markers && carried == 0) ? ": " + line + "\n" : "";
+    int n = prog2tkn(line, kTokenBudget - carried, tk);
+    if (g_opt[OPT_C0]) {
+      std::printf("\n   %s\n", line.c_str());
+      for (int k = carried; k < carried + n; ++k) std::printf("%2d:%2d,%s\n", k, tk.typ[k], tk.txt[k].c_str());
+    }
+    if (tk.overflow) {
+      // More tokens than a line may hold: refuse it rather than run a piece of it.
+      curline = line;
+      curlineno = i;
+      fail("");
+      return 1;
+    }
+    if (n > 0 && tk.typ.back() == TK_OP && tk.txt.back()[0] == ';') {
+      tk.typ.pop_back();
+      tk.txt.pop_back();
+      carried += n - 1;
+      continue;
+    }
+    carried = 0;
+    curline = line;
+    curlineno = i;
+    int pos = 0;
+    std::string code;
+    if (!lrline(pos, tk, code) || errnum) {
+      fail("");
+      return 1;
+    }
+    if (pos < static_cast<int>(tk.txt.size()) && tk.txt[pos][0] != '\'') {
+      fail("");
+      return -1;
+    }
+    tk = Tokens();
+    for (std::string& ins : codeLines(str_replace(code, ":*\n", marker))) {
+      if (static_cast<int>(steps.size()) < max) steps.push_back(std::move(ins));
+    }
+    if (static_cast<int>(steps.size()) >= max) {
+      SetErr("OUT OF MEMORY", "");
+      return 1;
+    }
+  }
+  if (errnum) return 1;
+  // A statement continued past the last line, or a block still open, waits for more.
+  if (carried > 0 || BlkDepth() > 0) return -2;
+  steps.push_back("END");
+  if (g_opt[OPT_C1]) saySteps(steps);
+  Pass1(steps);
+  Pass2("JP ", "JP ", steps);
+  Pass2("JPF ", "JPF ", steps);
+  Pass2("CALL ", "CALL ", steps);
+  Pass2("PUSHA ", "PUSH ", steps);
+  ATClear();
+  if (g_opt[OPT_C2]) saySteps(steps);
+  return errnum;
+}
+
+int doEval(const std::string& text, int max, Steps& steps) {
+  steps.clear();
+  if (isBlank(text)) return 0;
+  Tokens tk;
+  prog2tkn(text, kTokenBudget, tk);
+  curline = text;
+  curlineno = 0;
+  errnum = 0;
+  if (tk.overflow) return 1;
+  int pos = 0;
+  std::string code;
+  if (!lrexpr(pos, tk, code) || errnum) return 1;
+  if (pos < static_cast<int>(tk.txt.size())) return -1;
+  for (std::string& ins : codeLines(code)) {
+    if (static_cast<int>(steps.size()) >= max) break;
+    steps.push_back(std::move(ins));
+  }
+  if (static_cast<int>(steps.size()) >= max) {
+    SetErr("OUT OF MEMORY", "");
+    return 1;
+  }
+  steps.push_back("END");
+  if (g_opt[OPT_C1] || g_opt[OPT_C2]) saySteps(steps);
+  return errnum;
+}

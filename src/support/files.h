@@ -1,0 +1,31 @@
+// Operating-system services: file names, listings, running programs and the
+// open-file table.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Maps a file name written in the language to the Linux path to open: a drive
+// prefix ("B:") is dropped, "\" becomes "/", and when the file does not exist a
+// file in the same folder whose name matches ignoring case is taken instead.
+std::string OS_MapName(const std::string& name);
+
+// Names (without their folder) of the files, or the folders, matching a wildcard
+// pattern, compared ignoring case, sorted by name ignoring case; "." and ".." left out.
+std::vector<std::string> OS_GetFileList(const std::string& pattern);
+std::vector<std::string> OS_GetDirList(const std::string& pattern);
+
+// Starts a program directly (no shell), the parameters split at blanks with a
+// double-quoted part kept whole; waits for it and returns its exit code, or -1
+// when it cannot start or dies from a signal. The show mode is ignored.
+int OS_RunProgWait(const std::string& program, const std::string& params, int show);
+
+// The open-file table: slot 0 standard output, slot 1 standard input, 2 to 9 free.
+constexpr int kFpSlots = 10;
+int FpCloseAll();
+int FpOpen(int slot, const std::string& path, const char* mode);  // 0, -1 bad slot, -2 in use, -3 open failed
+int FpClose(int slot);
+int FpReadLine(int slot, std::string& line);  // 0, or -1 at end of file
+int FpEof(int slot);
+int FpWrite(int slot, const std::string& text);
+int FpFreeSlot();  // first empty slot, or -1

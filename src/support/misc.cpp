@@ -1,0 +1,167 @@
+// Small text utilities shared by every module.
+#include "support/misc.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <fstream>
+
+static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string& rm_nl(std::string& s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+std::string& trim(std::string& s) {
+  while (!s.empty() && isBlankChar(s.back())) s.pop_back();
+  return s;
+}
+
+std::string_view dlb(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && isBlankChar(s[i])) ++i;
+  return s.substr(i);
+}
+
+int isBlank(std::string_view s) { return dlb(s).empty() ? 1 : 0; }
+
+std::string& strUpper(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string StrFmInt(const char* format, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, n);
+  return buf;
+}
+
+std::string qs2s(std::string_view s) {
+  std::string out;
+  size_t p = (!s.empty() && s[0] == '"') ? 1 : 0;
+  while (p < s.size() && s[p] != '\0') {
+    if (s[p] == '"') {
+      if (p + 1 < s.size() && s[p + 1] == '"') {
+        out += '"';
+        p += 2;
+        continue;
+      }
+      break;
+    }
+    out += s[p++];
+  }
+  return out;
+}
+
+std::string s2qs(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::vector<std::string> split(std::string_view s, std::string_view sep) {
+  std::vector<std::string> pieces;
+  if (sep.empty()) {
+    pieces.emplace_back(s);
+    return pieces;
+  }
+  size_t from = 0;
+  for (;;) {
+    size_t at = s.find(sep, from);
+    if (at == std::string_view::npos) break;
+    pieces.emplace_back(s.substr(from, at - from));
+    from = at + sep.size();
+  }
+  pieces.emplace_back(s.substr(from));
+  return pieces;
+}
+
+static bool isWordChar(unsigned char c) { return c > '/' && c != 0x7F && c < 0x80; }
+
+int GetWord(std::string_view s, int max, std::string& word) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  word.clear();
+  while (i < s.size() && static_cast<int>(word.size()) < max && isWordChar(static_cast<unsigned char>(s[i])))
+    word += s[i++];
+  return static_cast<int>(i);
+}
+
+int GetWordX(std::string_view s, int max, std::string& word) {
+  auto isSpace = [](unsigned char c) { return c >= 0x01 && c <= 0x20; };
+  size_t i = 0;
+  while (i < s.size() && isSpace(static_cast<unsigned char>(s[i]))) ++i;
+  word.clear();
+  while (i < s.size() && static_cast<int>(word.size()) < max) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c <= 0x20 || c == 0x7F || c == ',') break;
+    word += s[i++];
+  }
+  while (i < s.size() && isSpace(static_cast<unsigned char>(s[i]))) ++i;
+  if (i < s.size() && s[i] == ',') ++i;
+  return static_cast<int>(i);
+}
+
+int GetWords(std::string_view s, int max, std::vector<std::string>& words) {
+  words.clear();
+  size_t at = 0;
+  while (static_cast<int>(words.size()) < max - 1) {
+    std::string w;
+    int n = GetWord(s.substr(at), 80, w);
+    if (n == 0) break;
+    words.push_back(w);
+    at += static_cast<size_t>(n);
+  }
+  return static_cast<int>(words.size());
+}
+
+int findndx(std::string_view key, int n, const char* const* names) {
+  std::string k(key);
+  int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    int c = strcasecmp(k.c_str(), names[mid]);
+    if (c == 0) return mid;
+    if (c < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
+  }
+  return -1;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(rm_nl(line));
+  return lines;
+}
+
+std::string FnExtDflt(const std::string& name, const std::string& ext) {
+  size_t cut = name.rfind('/');
+  if (cut == std::string::npos) cut = name.rfind('\\');
+  size_t from = (cut == std::string::npos) ? 0 : cut + 1;
+  if (name.find('.', from) != std::string::npos) return name;
+  return name + ext;
+}
+
+int ArgGet(std::vector<std::string>& args, std::string_view sw) {
+  std::string want(sw);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (strcasecmp(args[i].c_str(), want.c_str()) == 0) {
+      args.erase(args.begin() + static_cast<long>(i));
+      return 1;
+    }
+  }
+  return 0;
+}

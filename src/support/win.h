@@ -1,0 +1,31 @@
+// The console: ANSI output, line input and single keys from standard input.
+#pragma once
+#include <string>
+
+int ansi_on();
+
+// Reads one line from standard input without its line end. At the end of input
+// the line is empty, the end-of-input flag is set and the result is false.
+bool OS_ReadLine(std::string& line);
+bool OS_InputEnded();
+
+// Reads one key without echo. Extended keys arrive as two calls: 0 or 224, then
+// the scan code. Returns -1 at the end of input (and sets the end-of-input flag).
+int OS_GetKey();
+// 1 when a key can be read without waiting.
+int OS_KeyWaiting();
+
+// Holds the terminal in raw mode for a whole full-screen operation; the mode the
+// terminal had is restored when it ends, at exit and on a fatal signal. Does
+// nothing when standard input is not a terminal.
+struct ScreenMode {
+  ScreenMode();
+  ~ScreenMode();
+  ScreenMode(const ScreenMode&) = delete;
+  ScreenMode& operator=(const ScreenMode&) = delete;
+};
+
+// Reads one key for a pause or a confirmation (WAITING, the single-step prompt,
+// Y/N questions): raw mode for this read only, an extended key read whole and
+// returned as its first byte, 27 (ESC) at the end of input.
+int OS_WaitKey();

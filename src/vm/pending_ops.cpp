@@ -1,0 +1,147 @@
+// Handlers of instruction words whose commands are not built yet. Each answers as
+// an unknown word does. A module that implements a group removes its lines here.
+#include "vm/opcodes.h"
+
+static int Unbuilt() {
+  IntErr("doRunX 1");
+  return 0;
+}
+
+// Operators
+int OpCmp(const std::string&, int, Stack&) { return Unbuilt(); }
+int OpAdd(int, Stack&) { return Unbuilt(); }
+int OpAnd(int, Stack&) { return Unbuilt(); }
+int OpDec(int, Stack&) { return Unbuilt(); }
+int OpDiv(int, Stack&) { return Unbuilt(); }
+int OpGetV(int, Stack&) { return Unbuilt(); }
+int OpInc(int, Stack&) { return Unbuilt(); }
+int OpMul(int, Stack&) { return Unbuilt(); }
+int OpNeg(int, Stack&) { return Unbuilt(); }
+int OpNot(int, Stack&) { return Unbuilt(); }
+int OpOr(int, Stack&) { return Unbuilt(); }
+int OpPow(int, Stack&) { return Unbuilt(); }
+int OpPutV(int, Stack&) { return Unbuilt(); }
+int OpS2N(int, Stack&) { return Unbuilt(); }
+int OpStore(int, Stack&) { return Unbuilt(); }
+int OpSub(int, Stack&) { return Unbuilt(); }
+
+// Built-in functions
+int OpFnAbs(int, Stack&) { return Unbuilt(); }
+int OpFnAsc(int, Stack&) { return Unbuilt(); }
+int OpFnChr(int, Stack&) { return Unbuilt(); }
+int OpFnColor(int, Stack&) { return Unbuilt(); }
+int OpFnDate(int, Stack&) { return Unbuilt(); }
+int OpFnDir(int, Stack&) { return Unbuilt(); }
+int OpFnEval(int, Stack&) { return Unbuilt(); }
+int OpFnInKey(int, Stack&) { return Unbuilt(); }
+int OpFnInstr(int, Stack&) { return Unbuilt(); }
+int OpFnInt(int, Stack&) { return Unbuilt(); }
+int OpFnLCase(int, Stack&) { return Unbuilt(); }
+int OpFnLeft(int, Stack&) { return Unbuilt(); }
+int OpFnLen(int, Stack&) { return Unbuilt(); }
+int OpFnMid(int, Stack&) { return Unbuilt(); }
+int OpFnRight(int, Stack&) { return Unbuilt(); }
+int OpFnRnd(int, Stack&) { return Unbuilt(); }
+int OpFnRun(int, Stack&) { return Unbuilt(); }
+int OpFnSDir(int, Stack&) { return Unbuilt(); }
+int OpFnSqr(int, Stack&) { return Unbuilt(); }
+int OpFnStr(int, Stack&) { return Unbuilt(); }
+int OpFnTrim(int, Stack&) { return Unbuilt(); }
+int OpFnType3(int, Stack&) { return Unbuilt(); }
+int OpFnUCase(int, Stack&) { return Unbuilt(); }
+int OpFnVal(int, Stack&) { return Unbuilt(); }
+
+// Memory variables
+int OpClAll(int, Stack&) { return Unbuilt(); }
+int OpClMem(int, Stack&) { return Unbuilt(); }
+int OpDspMem(int, Stack&) { return Unbuilt(); }
+int OpRelease(int, Stack&) { return Unbuilt(); }
+
+// Memory files
+int OpMSave(int, Stack&) { return Unbuilt(); }
+int OpRestore(int, Stack&) { return Unbuilt(); }
+
+// Console input and output
+int OpAccept(int, Stack&) { return Unbuilt(); }
+int OpInput(int, Stack&) { return Unbuilt(); }
+int OpPr(int, Stack&) { return Unbuilt(); }
+int OpPrAt(int, Stack&) { return Unbuilt(); }
+int OpPrLn(int, Stack&) { return Unbuilt(); }
+int OpWait(int, Stack&) { return Unbuilt(); }
+
+// Environment and program control
+int OpCancel(int, Stack&) { return Unbuilt(); }
+int OpDel(int, Stack&) { return Unbuilt(); }
+int OpDoCmd(int, Stack&) { return Unbuilt(); }
+int OpDspFn(int, Stack&) { return Unbuilt(); }
+int OpHelp(int, Stack&) { return Unbuilt(); }
+int OpOpt(int, Stack&) { return Unbuilt(); }
+int OpQuit(int, Stack&) { return Unbuilt(); }
+int OpRen(int, Stack&) { return Unbuilt(); }
+int OpReset(int, Stack&) { return Unbuilt(); }
+int OpReturn(int, Stack&) { return Unbuilt(); }
+
+// Record commands
+int OpFnDeleted(int, Stack&) { return Unbuilt(); }
+int OpFnEof(int, Stack&) { return Unbuilt(); }
+int OpFnRecno(int, Stack&) { return Unbuilt(); }
+int OpAddRec(int, Stack&) { return Unbuilt(); }
+int OpContinue(int, Stack&) { return Unbuilt(); }
+int OpCount1(int, Stack&) { return Unbuilt(); }
+int OpDel1(int, Stack&) { return Unbuilt(); }
+int OpDGoto(int, Stack&) { return Unbuilt(); }
+int OpDsp(int, Stack&) { return Unbuilt(); }
+int OpDspDbf(int, Stack&) { return Unbuilt(); }
+int OpDspStat(int, Stack&) { return Unbuilt(); }
+int OpDspStr(int, Stack&) { return Unbuilt(); }
+int OpFind(int, Stack&) { return Unbuilt(); }
+int OpList(int, Stack&) { return Unbuilt(); }
+int OpLocate(int, Stack&) { return Unbuilt(); }
+int OpNdx(int, Stack&) { return Unbuilt(); }
+int OpPack(int, Stack&) { return Unbuilt(); }
+int OpRecall1(int, Stack&) { return Unbuilt(); }
+int OpReindex(int, Stack&) { return Unbuilt(); }
+int OpRemove(int, Stack&) { return Unbuilt(); }
+int OpSelect(int, Stack&) { return Unbuilt(); }
+int OpSetFld(int, Stack&) { return Unbuilt(); }
+int OpSetNdx(int, Stack&) { return Unbuilt(); }
+int OpSkip(int, Stack&) { return Unbuilt(); }
+int OpSum1(int, Stack&) { return Unbuilt(); }
+int OpUpdRec0(int, Stack&) { return Unbuilt(); }
+int OpUpdRec2(int, Stack&) { return Unbuilt(); }
+int OpUse(int, Stack&) { return Unbuilt(); }
+
+// Copy and append
+int OpApndDbf(int, Stack&) { return Unbuilt(); }
+int OpApndSdf(int, Stack&) { return Unbuilt(); }
+int OpCpyDef(int, Stack&) { return Unbuilt(); }
+int OpCpyXq7(int, Stack&) { return Unbuilt(); }
+
+// Sort
+int OpSort(int, Stack&) { return Unbuilt(); }
+
+// Join, total and update
+int OpJoin(int, Stack&) { return Unbuilt(); }
+int OpTotal(int, Stack&) { return Unbuilt(); }
+int OpUpdate(int, Stack&) { return Unbuilt(); }
+
+// Create and modify structure
+int OpCreate(int, Stack&) { return Unbuilt(); }
+int OpMdStru(int, Stack&) { return Unbuilt(); }
+
+// @ SAY/GET and READ
+int OpClEol(int, Stack&) { return Unbuilt(); }
+int OpClGets(int, Stack&) { return Unbuilt(); }
+int OpCls(int, Stack&) { return Unbuilt(); }
+int OpGet(int, Stack&) { return Unbuilt(); }
+int OpRead(int, Stack&) { return Unbuilt(); }
+int OpSay(int, Stack&) { return Unbuilt(); }
+
+// EDIT
+int OpEdit(int, Stack&) { return Unbuilt(); }
+
+// BROWSE
+int OpBrowse(int, Stack&) { return Unbuilt(); }
+
+// Program text editor
+int OpMdComm(int, Stack&) { return Unbuilt(); }

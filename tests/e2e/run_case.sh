@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case folder:
+#   prog.cmd        the command file (and any other fixture files) copied into a fresh folder
+#   stdin           optional: fed to standard input (otherwise standard input is empty)
+#   args            optional: the command-line arguments (default: "prog")
+#   setup           optional: a bash script run in the fresh folder first (makes binary fixtures)
+#   expected/stdout the exact standard output
+#   expected/status optional: the exit status (default 0)
+#   expected/FILE   a file the run must leave, compared byte for byte
+#   check           optional: a bash script run in the folder afterwards; must exit 0
+set -u
+xq7=$1
+case_dir=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+work=$tmp/work
+mkdir "$work"
+
+for f in "$case_dir"/* "$case_dir"/.[!.]*; do
+  [ -e "$f" ] || continue
+  case $(basename "$f") in
+    expected|stdin|args|setup|check) ;;
+    *) cp -r "$f" "$work/" ;;
+  esac
+done
+
+export XQ7=$xq7
+export XQ7_TOOLS
+XQ7_TOOLS=$(dirname "$xq7")
+if [ -f "$case_dir/setup" ]; then
+  (cd "$work" && bash "$case_dir/setup") || { echo "setup failed"; exit 1; }
+fi
+
+args=prog
+[ -f "$case_dir/args" ] && args=$(cat "$case_dir/args")
+input=/dev/null
+[ -f "$case_dir/stdin" ] && input=$case_dir/stdin
+
+# shellcheck disable=SC2086
+(cd "$work" && exec timeout 60 "$xq7" $args) <"$input" >"$tmp/stdout" 2>"$tmp/stderr"
+status=$?
+
+fail=0
+want_status=0
+[ -f "$case_dir/expected/status" ] && want_status=$(cat "$case_dir/expected/status")
+if [ "$status" != "$want_status" ]; then
+  echo "exit status $status, expected $want_status"
+  fail=1
+fi
+if [ -s "$tmp/stderr" ]; then
+  echo "--- standard error:"; cat "$tmp/stderr"
+fi
+
+compare() { # expected actual label
+  if ! cmp -s "$1" "$2"; then
+    echo "--- $3 differs (expected / actual, with cat -A):"
+    diff <(cat -A "$1") <(cat -A "$2" 2>/dev/null || echo "(missing)") | head -60
+    fail=1
+  fi
+}
+
+for e in "$case_dir"/expected/*; do
+  [ -e "$e" ] || continue
+  name=$(basename "$e")
+  case $name in
+    status) ;;
+    stdout) compare "$e" "$tmp/stdout" "standard output" ;;
+    *) compare "$e" "$work/$name" "file $name" ;;
+  esac
+done
+
+if [ -f "$case_dir/check" ]; then
+  (cd "$work" && bash "$case_dir/check") || { echo "check failed"; fail=1; }
+fi
+exit $fail

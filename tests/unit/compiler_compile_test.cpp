@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "compiler/addrtbl.h"
+#include "compiler/compile.h"
+#include "shell/shell.h"
+#include "testutil.h"
+
+static Steps S(std::initializer_list<const char*> l) { return Steps(l.begin(), l.end()); }
+
+TEST(Compile, BlankAndCommentLinesGiveEnd) {
+  std::vector<std::string> lines{"", "   ", "* a comment", "\tnote this", "NOTE too", " \t"};
+  Steps steps{"stale"};
+  EXPECT_EQ(doCompile(1, static_cast<int>(lines.size()), lines, 100, steps), 0);
+  EXPECT_EQ(steps, S({"END"}));
+  EXPECT_EQ(errnum, 0);
+}
+
+TEST(Compile, TextBlockIsRewrittenInPlace) {
+  std::vector<std::string> lines{"text", "He said \"hi\"", "  two", "ENDTEXT"};
+  Steps steps;
+  doCompile(0, 4, lines, 100, steps);
+  EXPECT_EQ(lines, (std::vector<std::string>{"", "? \"He said \"\"hi\"\"\"", "? \"  two\"", ""}));
+}
+
+TEST(Compile, OpenTextBlockIsIncomplete) {
+  std::vector<std::string> lines{"TEXT", "a line"};
+  Steps steps;
+  errnum = 0;
+  EXPECT_EQ(doCompile(0, 2, lines, 100, steps), -2);
+  EXPECT_EQ(errnum, 0);
+  EXPECT_EQ(lines[1], "a line");
+}
+
+TEST(Compile, UnparsableLineReportsSyntaxError) {
+  std::vector<std::string> lines{"* first", "", "FOO BAR"};
+  Steps steps;
+  errmsg.reset();
+  EXPECT_EQ(doCompile(0, 3, lines, 100, steps), 1);
+  EXPECT_EQ(errnum, 1);
+  EXPECT_EQ(*errmsg, "*** SYNTAX ERROR *** \nLINE 3: FOO BAR");
+}
+
+TEST(Compile, LongSourceLineIsReportedWhole) {
+  std::vector<std::string> lines{"FOO " + std::string(400, 'x')};
+  Steps steps;
+  errmsg.reset();
+  doCompile(0, 1, lines, 100, steps);
+  EXPECT_EQ(*errmsg, "*** SYNTAX ERROR *** \nLINE 1: " + lines[0]);
+}
+
+TEST(Link, LabelsBecomeAddresses) {
+  errnum = 0;
+  Steps steps = S({"PUSH X", "JPF B00011", "LBL B00010", "PUSH 1", "JP B00012", "LBL B00011", "LBL B00012",
+                   "CALL B00010", "PUSHA B00011", "END"});
+  EXPECT_EQ(Pass1(steps), 7);
+  Pass2("JP ", "JP ", steps);
+  Pass2("JPF ", "JPF ", steps);
+  Pass2("CALL ", "CALL ", steps);
+  Pass2("PUSHA ", "PUSH ", steps);
+  EXPECT_EQ(steps, S({"PUSH X", "JPF 4", "PUSH 1", "JP 4", "CALL 2", "PUSH 4", "END"}));
+  EXPECT_EQ(errnum, 0);
+}
+
+TEST(Link, MissingLabelIsReportedAndLaterPassesStillRun) {
+  errnum = 0;
+  Steps steps = S({"JP NOWHERE", "JP B1", "LBL B1", "JPF B1", "END"});
+  Pass1(steps);
+  CaptureStdout cap;
+  Pass2("JP ", "JP ", steps);
+  Pass2("JPF ", "JPF ", steps);
+  EXPECT_EQ(cap.Take(), "  PASS2 ERROR: missing ELSE / ENDIF\n");
+  EXPECT_EQ(errnum, 1);
+  EXPECT_EQ(steps, S({"JP NOWHERE", "JP B1", "JPF 2", "END"}));
+  errnum = 0;
+}
+
+TEST(Link, FirstDefinitionWinsAndTableIsBounded) {
+  ATClear();
+  EXPECT_EQ(ATAdd("A", 1), 0);
+  EXPECT_EQ(ATAdd("A", 2), 0);
+  EXPECT_EQ(ATLookup("A"), 1);
+  EXPECT_EQ(ATLookup("B"), -1);
+  ATClear();
+  for (int i = 0; i < kMaxLabels; ++i) ASSERT_EQ(ATAdd("L" + std::to_string(i), i), 0);
+  EXPECT_EQ(ATAdd("ONE MORE", 0), -1);
+  ATClear();
+}
+
+TEST(Link, TooManyLabelsIsAnError) {
+  Steps steps;
+  for (int i = 0; i <= kMaxLabels; ++i) steps.push_back("LBL L" + std::to_string(i));
+  steps.push_back("END");
+  errnum = 0;
+  errmsg.reset();
+  Pass1(steps);
+  EXPECT_EQ(errnum, 1);
+  EXPECT_EQ(*errmsg, "TOO MANY LABELS ");
+  errnum = 0;
+  ATClear();
+}
+
+TEST(Listing, SayStepsFormat) {
+  CaptureStdout cap;
+  saySteps(S({"PUSH 1", "END"}));
+  EXPECT_EQ(cap.Take(), "00000: PUSH 1\n00001: END\n\n");
+}
+
+TEST(Eval, BlankTextGivesEmptyProgram) {
+  Steps steps{"old"};
+  EXPECT_EQ(doEval("   ", 50, steps), 0);
+  EXPECT_TRUE(steps.empty());
+}
