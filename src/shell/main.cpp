@@ -1,13 +1,46 @@
 // Program entry.
 #include <strings.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "shell/shell.h"
 #include "support/win.h"
 
+static void usage() {
+  std::printf(
+      "Usage: xq7 [NAME]\n"
+      "       xq7 -ver | --version | --help\n"
+      "\n"
+      "Without NAME, xq7 starts the interactive \".\" prompt; QUIT or the end of input\n"
+      "ends it. With NAME, it runs the command file NAME (NAME.cmd when NAME has no\n"
+      "extension), as the command DO NAME would, and ends when the file ends.\n"
+      "\n"
+      "  -ver, --version  write the version banner and end\n"
+      "  --help           write this text and end\n"
+      "\n"
+      "Files are read and written in the current folder. HELP reads xq7help.txt from\n"
+      "the current folder, else from the program's folder, else from ../share/xq7/\n"
+      "beside the program's folder.\n"
+      "\n"
+      "Exit status: 0, also after errors in commands; 2 for an unknown option.\n");
+}
+
 int main(int argc, char** argv) {
-  if (argc == 2 && strcasecmp(argv[1], "-ver") == 0) {
-    AppVersion();
-    return 0;
+  if (argc == 2) {
+    const char* a = argv[1];
+    if (strcasecmp(a, "-ver") == 0 || std::strcmp(a, "--version") == 0) {
+      AppVersion();
+      return 0;
+    }
+    if (std::strcmp(a, "--help") == 0) {
+      usage();
+      return 0;
+    }
+    if (std::strncmp(a, "--", 2) == 0) {
+      std::fprintf(stderr, "xq7: unknown option %s (try xq7 --help)\n", a);
+      return 2;
+    }
   }
   ansi_on();
   xq7main(argc == 2 ? argv[1] : nullptr);
