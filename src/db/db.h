@@ -1,14 +1,85 @@
-// Work areas: the four areas and their open tables.
+// Work areas: the four areas A to D, each holding one open table, and the record
+// operations every command reaches tables through. Area -1 in every db* call means
+// the selected area.
 #pragma once
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "db/dbf.h"
+
+constexpr int kAreas = 4;
+constexpr int kNdxSlots = 7;
+
+struct WorkArea {
+  DbfTable table;  // closed when the area is empty
+  int nndx = 0;    // index slots in use; slot 0 is the controlling index
+};
+
+extern WorkArea db[kAreas];
+extern int _area;                         // the selected area, 0 to 3
+extern std::optional<std::string> _row0;  // before-image of the record being changed
+
+// Area qualifiers of field names: "A.NAME" to "D.NAME", "P.NAME", "S.NAME".
+int af2a(const std::string& name);          // area of the qualifier, -2 for an unknown letter
+std::string af2f(const std::string& name);  // the name without its qualifier
+std::string af(int area, const std::string& name);  // "A." ... "D." + name
 
 int dbInit();
 int dbReset();  // closes every open area and selects area A
-int dbOPEN(int area);  // 1 when the area (-1: the selected one) has a table open
+int dbSelect(int area);  // selects 0 to 3, otherwise nothing; returns the selected area
 
-// Fields of the table open in an area (-1: the selected one).
+int dbOpen(int area, const std::string& fn);  // dbfOpen's result
+int dbClose(int area);
+int dbCloseDbf(int area);
+int dbReopenDbf(int area, const std::string& fn);
+int dbClrIndex(int area);
+
+int dbOPEN(int area);  // 1 when the area has a table open
+std::string dbFn(int area);  // "" when out of range or closed
+std::string dbFILENAME(int area);
+int dbRMAX(int area);
+int dbRECNO(int area);
+int dbCOLS(int area);
+int dbEOF(int area);      // 1 for a closed area
+int dbDELETED(int area);  // 1 for a closed area
+const std::string* dbNAMES(int area);  // the table's field names
+
+// Fields of the table open in an area.
 int dbFno(int area, const std::string& name);  // field index ignoring case, -1 when absent
+std::string dbName(int area, int field);
+int dbPos(int area, int field);
 char dbTyp(int area, int field);                // 'C', 'N' or 'L'
 int dbLen(int area, int field);
 int dbDec(int area, int field);
 std::string dbVal(int area, int field);         // raw bytes of the field in the current record
+std::string& dbRow(int area);                   // the current record buffer itself
+
+int dbNdxs(int area);     // index slots in use; 0 for an area out of range
+int dbINDEXED(int area);  // 1 when indexes are open
+std::string dbNdxFn(int area, int i);    // "" when out of range
+std::string dbNdxExpr(int area, int i);  // "" when out of range
+
+// Writing a record: dbRepl0, then dbSetVal per field or one dbSetRow, then dbReplace
+// (or dbRemove to throw the record away).
+int dbRepl0(int area);
+int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
+int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long
+int dbReplace(int area);
+int dbDelToggle(int area);
+
+int dbTop(int area);
+int dbSkip(int area, int n);
+int dbSkipTo(int area, int n);  // 0 first, -1 last; -1 result: record not in the controlling index
+int dbAppend(int area);         // -3 when the table is full
+int dbRemove(int area);
+int dbDelete(int area);
+int dbRecall(int area);
+int dbPack(int area);
+int dbDispStruc(int area);
+
+// Record count and "DD/MM/YY" date of last update of a table file; -1 when it does not open.
+int dbFileInfo(const std::string& fn, int& count, std::string& date);
+// A new table with the named fields of the area (all when n is 0), in the order given;
+// -2 cannot create, -1 a name is not a field (the fields before it are kept).
+int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const std::string& fn);

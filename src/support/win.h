@@ -8,9 +8,15 @@ int ansi_on();
 // the line is empty, the end-of-input flag is set and the result is false.
 bool OS_ReadLine(std::string& line);
 bool OS_InputEnded();
+// Forgets the end of input and every byte read ahead, for a standard input that
+// has been replaced (tests, a terminal given back).
+void OS_ResetInput();
 
-// Reads one key without echo. Extended keys arrive as two calls: 0 or 224, then
-// the scan code. Returns -1 at the end of input (and sets the end-of-input flag).
+// Reads one key without echo, in raw mode on a terminal. The terminal's escape
+// sequences for the cursor keys, Ins, Del, Home, End, PgUp, PgDn and F1 to F10
+// arrive as two calls: 224 (0 for F1 to F10), then the PC scan code. A lone ESC
+// (nothing follows within 50 ms) is 27; Backspace (127) is 8. Returns -1 at the
+// end of input (and sets the end-of-input flag).
 int OS_GetKey();
 // 1 when a key can be read without waiting.
 int OS_KeyWaiting();

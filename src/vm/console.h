@@ -1,4 +1,17 @@
-// Console line output.
+// Line output of the console, copied to the alternate file and the printer as
+// SET CONSOLE, ALTERNATE and PRINT say, kept within 80 columns.
 #pragma once
+#include <string_view>
 
 extern int outcol;  // column of the console output, 0 after a line end
+
+// Sends a text to the console, the alternate file and the printer; outcol unchanged.
+int PrTxt(std::string_view text);
+// Writes a text at a column of the current line (0 starts a new count, negative:
+// the current column); what would stand past column 80 is dropped, while outcol
+// counts the whole text.
+int SayTxt(int column, std::string_view text);
+// Ends the line; outcol becomes 0.
+int SayNL();
+// SayTxt of the display text of a typed value.
+int SayVal(int column, std::string_view value);

@@ -7,24 +7,6 @@ static int Unbuilt() {
   return 0;
 }
 
-// Operators
-int OpCmp(const std::string&, int, Stack&) { return Unbuilt(); }
-int OpAdd(int, Stack&) { return Unbuilt(); }
-int OpAnd(int, Stack&) { return Unbuilt(); }
-int OpDec(int, Stack&) { return Unbuilt(); }
-int OpDiv(int, Stack&) { return Unbuilt(); }
-int OpGetV(int, Stack&) { return Unbuilt(); }
-int OpInc(int, Stack&) { return Unbuilt(); }
-int OpMul(int, Stack&) { return Unbuilt(); }
-int OpNeg(int, Stack&) { return Unbuilt(); }
-int OpNot(int, Stack&) { return Unbuilt(); }
-int OpOr(int, Stack&) { return Unbuilt(); }
-int OpPow(int, Stack&) { return Unbuilt(); }
-int OpPutV(int, Stack&) { return Unbuilt(); }
-int OpS2N(int, Stack&) { return Unbuilt(); }
-int OpStore(int, Stack&) { return Unbuilt(); }
-int OpSub(int, Stack&) { return Unbuilt(); }
-
 // Built-in functions
 int OpFnAbs(int, Stack&) { return Unbuilt(); }
 int OpFnAsc(int, Stack&) { return Unbuilt(); }
@@ -51,35 +33,9 @@ int OpFnType3(int, Stack&) { return Unbuilt(); }
 int OpFnUCase(int, Stack&) { return Unbuilt(); }
 int OpFnVal(int, Stack&) { return Unbuilt(); }
 
-// Memory variables
-int OpClAll(int, Stack&) { return Unbuilt(); }
-int OpClMem(int, Stack&) { return Unbuilt(); }
-int OpDspMem(int, Stack&) { return Unbuilt(); }
-int OpRelease(int, Stack&) { return Unbuilt(); }
-
 // Memory files
 int OpMSave(int, Stack&) { return Unbuilt(); }
 int OpRestore(int, Stack&) { return Unbuilt(); }
-
-// Console input and output
-int OpAccept(int, Stack&) { return Unbuilt(); }
-int OpInput(int, Stack&) { return Unbuilt(); }
-int OpPr(int, Stack&) { return Unbuilt(); }
-int OpPrAt(int, Stack&) { return Unbuilt(); }
-int OpPrLn(int, Stack&) { return Unbuilt(); }
-int OpWait(int, Stack&) { return Unbuilt(); }
-
-// Environment and program control
-int OpCancel(int, Stack&) { return Unbuilt(); }
-int OpDel(int, Stack&) { return Unbuilt(); }
-int OpDoCmd(int, Stack&) { return Unbuilt(); }
-int OpDspFn(int, Stack&) { return Unbuilt(); }
-int OpHelp(int, Stack&) { return Unbuilt(); }
-int OpOpt(int, Stack&) { return Unbuilt(); }
-int OpQuit(int, Stack&) { return Unbuilt(); }
-int OpRen(int, Stack&) { return Unbuilt(); }
-int OpReset(int, Stack&) { return Unbuilt(); }
-int OpReturn(int, Stack&) { return Unbuilt(); }
 
 // Record commands
 int OpFnDeleted(int, Stack&) { return Unbuilt(); }

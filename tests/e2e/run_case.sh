@@ -4,6 +4,9 @@
 #   stdin           optional: fed to standard input (otherwise standard input is empty)
 #   args            optional: the command-line arguments (default: "prog")
 #   setup           optional: a bash script run in the fresh folder first (makes binary fixtures)
+#                   with the tools in $XQ7_TOOLS, e.g. table files:
+#                     "$XQ7_TOOLS/mkdbf" PEOPLE NAME:C:10,AGE:N:3 'ANN|42' '*|BOB|7' --date 01/02/03
+#                   (see tests/tools/mkdbf.cpp for the whole usage)
 #   expected/stdout the exact standard output
 #   expected/status optional: the exit status (default 0)
 #   expected/FILE   a file the run must leave, compared byte for byte

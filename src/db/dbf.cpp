@@ -1,0 +1,366 @@
+// Table files: header, field descriptors and fixed-length records, read and written
+// one record at a time through the handle's current record buffer.
+#include "db/dbf.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "support/files.h"
+#include "support/misc.h"
+
+static std::string dbfName(const std::string& name) {
+  if (name.find('.') != std::string::npos) return name;
+  return name + ".dbf";
+}
+
+static long recOffset(const DbfTable& t, int r) {
+  return kDbfHeader + static_cast<long>(t.reclen) * (r - 1);
+}
+
+// Each write reaches the file at once, so that another handle on the same file
+// (a file listing, a copy) sees the table as it stands.
+static void writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
+  if (std::fseek(t.fp.get(), offset, SEEK_SET) == 0) {
+    std::fwrite(bytes, 1, n, t.fp.get());
+    std::fflush(t.fp.get());
+  }
+}
+
+static void writeEofMark(DbfTable& t, int afterRecord) {
+  const unsigned char mark = 0x1A;
+  writeAt(t, recOffset(t, afterRecord + 1), &mark, 1);
+}
+
+static void _dbfRead(DbfTable& t) {
+  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  size_t got = 0;
+  if (t.rno >= 1 && std::fseek(t.fp.get(), recOffset(t, t.rno), SEEK_SET) == 0)
+    got = std::fread(t.row.data(), 1, t.row.size(), t.fp.get());
+  if (got < t.row.size()) {
+    // What a short read left is no record: keep the buffer blank.
+    t.row.assign(static_cast<size_t>(t.reclen), ' ');
+    t.eof = 1;
+  } else {
+    t.eof = 0;
+  }
+}
+
+static void _dbfWrite(DbfTable& t) {
+  if (t.rno < 1 || t.rno > t.rmax) return;
+  writeAt(t, recOffset(t, t.rno), t.row.data(), t.row.size());
+}
+
+static void _dbfUpdHdr(DbfTable& t) {
+  unsigned char h[kDbfHeader] = {};
+  h[0] = 2;
+  h[1] = static_cast<unsigned char>(t.rmax & 0xFF);
+  h[2] = static_cast<unsigned char>((t.rmax >> 8) & 0xFF);
+  h[6] = static_cast<unsigned char>(t.reclen & 0xFF);
+  h[7] = static_cast<unsigned char>((t.reclen >> 8) & 0xFF);
+  for (int i = 0; i < t.cols; ++i) {
+    unsigned char* d = h + 8 + 16 * i;
+    const std::string& nm = t.names[i];
+    for (size_t k = 0; k < nm.size() && k < 10; ++k) d[k] = static_cast<unsigned char>(nm[k]);
+    d[11] = static_cast<unsigned char>(t.typ[i]);
+    d[12] = static_cast<unsigned char>(t.len[i]);
+    d[15] = static_cast<unsigned char>(t.dec[i]);
+  }
+  h[8 + 16 * t.cols] = 0x0D;
+  writeAt(t, 0, h, sizeof h);
+}
+
+static void _dbfUpdHdrRmax(DbfTable& t) {
+  unsigned char b[2] = {static_cast<unsigned char>(t.rmax & 0xFF),
+                        static_cast<unsigned char>((t.rmax >> 8) & 0xFF)};
+  writeAt(t, 1, b, 2);
+}
+
+static void _dbfUpdHdrDate(DbfTable& t) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  unsigned char b[3] = {static_cast<unsigned char>(tm.tm_mday),
+                        static_cast<unsigned char>(tm.tm_mon + 1),
+                        static_cast<unsigned char>(tm.tm_year % 100)};
+  writeAt(t, 3, b, 3);
+}
+
+static void layout(DbfTable& t) {
+  int p = 1;
+  for (int i = 0; i < t.cols; ++i) {
+    t.pos[i] = p;
+    p += t.len[i];
+  }
+  t.reclen = p;
+}
+
+static void clearFields(DbfTable& t) {
+  for (int i = 0; i < kDbfMaxFields; ++i) {
+    t.names[i].clear();
+    t.typ[i] = 'C';
+    t.len[i] = 0;
+    t.dec[i] = 0;
+    t.pos[i] = 0;
+  }
+}
+
+int dbfCreate(DbfTable& t, const std::string& name) {
+  if (t.fp) dbfClose(t);
+  std::string fn = dbfName(name);
+  DbfFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
+  if (!f) return -2;
+  t.fp = std::move(f);
+  t.filename = fn;
+  t.rmax = 0;
+  t.rno = 1;
+  t.eof = 1;
+  t.cols = 0;
+  t.reclen = 1;
+  t.upd_day = t.upd_month = t.upd_year = 0;
+  clearFields(t);
+  t.row = " ";
+  _dbfUpdHdr(t);
+  writeEofMark(t, 0);
+  t.modified = 1;
+  return 0;
+}
+
+int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int decimals) {
+  if (!t.fp) return -1;
+  if (n > kDbfMaxFields) return -2;
+  if (n <= 0) {
+    _dbfUpdHdr(t);
+    writeEofMark(t, 0);
+    return 0;
+  }
+  std::string nm = name;
+  trim(nm);
+  strUpper(nm);
+  // A descriptor holds width and decimals in one byte each: the record layout in
+  // memory must be the one the file describes.
+  auto byte = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  t.names[n - 1] = nm;
+  t.typ[n - 1] = type;
+  t.len[n - 1] = byte(width);
+  t.dec[n - 1] = byte(decimals);
+  t.rmax = 0;
+  t.rno = 1;
+  t.eof = 1;
+  if (t.cols < n) t.cols = n;
+  layout(t);
+  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  t.modified = 1;
+  return 0;
+}
+
+int dbfOpen(DbfTable& t, const std::string& name) {
+  if (t.fp) dbfClose(t);
+  std::string fn = dbfName(name);
+  DbfFile f(std::fopen(OS_MapName(fn).c_str(), "r+b"));
+  if (!f) return -1;
+  unsigned char h[kDbfHeader];
+  if (std::fread(h, 1, sizeof h, f.get()) < sizeof h) return -2;
+  if (h[0] != 2) return -3;
+  t.fp = std::move(f);
+  t.filename = fn;
+  t.rmax = h[1] | (h[2] << 8);
+  t.upd_day = h[3];
+  t.upd_month = h[4];
+  t.upd_year = h[5];
+  clearFields(t);
+  int cols = 0;
+  while (cols < kDbfMaxFields) {
+    const unsigned char* d = h + 8 + 16 * cols;
+    if (d[0] == 0x0D) break;
+    std::string nm;
+    for (int k = 0; k < 10 && d[k] != 0; ++k) nm += static_cast<char>(d[k]);
+    t.names[cols] = nm;
+    t.typ[cols] = d[11];
+    t.len[cols] = d[12];
+    t.dec[cols] = d[15];
+    ++cols;
+  }
+  t.cols = cols;
+  layout(t);
+  t.rno = 1;
+  t.modified = 0;
+  _dbfRead(t);
+  return 0;
+}
+
+int dbfClose(DbfTable& t) {
+  if (!t.fp) return -1;
+  if (t.modified) _dbfUpdHdrDate(t);
+  clearFields(t);
+  t.row.clear();
+  t.filename.clear();
+  t.fp.reset();
+  t.cols = 0;
+  t.rmax = 0;
+  t.rno = 0;
+  t.reclen = 1;
+  t.eof = 1;
+  t.modified = 0;
+  return 0;
+}
+
+int dbfReplace(DbfTable& t) {
+  if (!t.fp) return -1;
+  t.modified = 1;
+  _dbfWrite(t);
+  return 0;
+}
+
+int dbfAppend(DbfTable& t) {
+  if (!t.fp) return -1;
+  if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
+  ++t.rmax;
+  _dbfUpdHdrRmax(t);
+  t.rno = t.rmax;
+  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  _dbfWrite(t);
+  writeEofMark(t, t.rno);
+  // The new record is current and valid.
+  t.eof = 0;
+  t.modified = 1;
+  return 0;
+}
+
+int dbfRemove(DbfTable& t) {
+  if (!t.fp || t.rmax < 1) return -1;
+  --t.rmax;
+  _dbfUpdHdrRmax(t);
+  t.rno = t.rmax;
+  if (t.rno >= 1) {
+    _dbfRead(t);
+  } else {
+    t.eof = 1;
+  }
+  writeEofMark(t, t.rmax);
+  t.modified = 1;
+  return 0;
+}
+
+static int setFlag(DbfTable& t, char flag) {
+  if (!t.fp) return -1;
+  if (!t.row.empty()) t.row[0] = flag;
+  _dbfWrite(t);
+  t.modified = 1;
+  return 0;
+}
+
+int dbfDelete(DbfTable& t) { return setFlag(t, '*'); }
+int dbfRecall(DbfTable& t) { return setFlag(t, ' '); }
+
+static int moveTo(DbfTable& t, int r) {
+  t.eof = 1;
+  if (r < 1 || r > t.rmax) return -2;
+  t.rno = r;
+  _dbfRead(t);
+  return 0;
+}
+
+int dbfSkip(DbfTable& t, int n) {
+  if (!t.fp) return -1;
+  return moveTo(t, t.rno + n);
+}
+
+int dbfSkipTo(DbfTable& t, int n) {
+  if (!t.fp) return -1;
+  if (n == 0) n = 1;
+  if (n == -1) n = t.rmax;
+  return moveTo(t, n);
+}
+
+int dbfPack(DbfTable& t) {
+  if (!t.fp) return -1;
+  int kept = 0;
+  for (int r = 1; r <= t.rmax; ++r) {
+    t.rno = r;
+    _dbfRead(t);
+    if (t.eof) break;  // records missing from a damaged file end the table
+    if (t.row[0] == '*') continue;
+    if (kept + 1 != r) writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size());
+    ++kept;
+  }
+  t.rmax = kept;
+  _dbfUpdHdrRmax(t);
+  t.modified = 1;
+  t.rno = 1;
+  if (kept > 0)
+    _dbfRead(t);
+  else
+    t.eof = 1;
+  return 0;
+}
+
+int dbfOPEN(const DbfTable& t) { return t.fp ? 1 : 0; }
+int dbfEOF(const DbfTable& t) { return t.fp ? t.eof : 1; }
+int dbfDELETED(const DbfTable& t) {
+  if (!t.fp) return 1;
+  return !t.row.empty() && t.row[0] == '*' ? 1 : 0;
+}
+
+int fldno(const DbfTable& t, const std::string& name) {
+  if (!t.fp) return -1;
+  for (int i = 0; i < t.cols; ++i)
+    if (strcasecmp(t.names[i].c_str(), name.c_str()) == 0) return i;
+  return -1;
+}
+
+std::string fldget(const DbfTable& t, int field) {
+  if (!t.fp || field < 0 || field >= t.cols) return "";
+  std::string v = t.row.substr(static_cast<size_t>(t.pos[field]), static_cast<size_t>(t.len[field]));
+  size_t z = v.find('\0');
+  if (z != std::string::npos) v.resize(z);
+  return v;
+}
+
+// The text of a number as the field stores it: right-aligned with the field's
+// decimals; "*" throughout when the digits before the point do not fit.
+static std::string numText(const std::string& value, int width, int decimals) {
+  double x = std::strtod(value.c_str(), nullptr);
+  int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
+  std::vector<char> buf(static_cast<size_t>(n) + 1);
+  std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);
+  std::string s(buf.data());
+  size_t point = s.find('.');
+  size_t whole = point == std::string::npos ? s.size() : point;
+  if (whole > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  return s.substr(0, static_cast<size_t>(width));
+}
+
+int fldput(DbfTable& t, int field, const std::string& value) {
+  if (!t.fp || field < 0 || field >= t.cols) return -1;
+  const size_t w = static_cast<size_t>(t.len[field]);
+  std::string s;
+  if (t.typ[field] == 'N') {
+    s = numText(value, t.len[field], t.dec[field]);
+  } else {
+    size_t z = value.find('\0');
+    s = value.substr(0, std::min(z, w));
+  }
+  s.resize(w, ' ');
+  t.row.replace(static_cast<size_t>(t.pos[field]), w, s);
+  return 0;
+}
+
+int dbfDispStruc(const DbfTable& t) {
+  if (!t.fp) return -1;
+  std::printf("STRUCTURE FOR FILE:  %s\n", t.filename.c_str());
+  std::printf("NUMBER OF RECORDS:   %05d\n", t.rmax);
+  std::printf("DATE OF LAST UPDATE: %02d/%02d/%02d\n", t.upd_day, t.upd_month, t.upd_year);
+  std::printf("PRIMARY USE DATABASE\n");
+  std::printf("FLD       NAME      TYPE WIDTH   DEC\n");
+  for (int i = 0; i < t.cols; ++i) {
+    std::printf("%03d     %-10s   %c    %03d", i + 1, t.names[i].c_str(), t.typ[i], t.len[i]);
+    if (t.dec[i] > 0) std::printf("    %03d", t.dec[i]);
+    std::printf("\n");
+  }
+  std::printf("** TOTAL **             %05d\n", t.reclen);
+  return 0;
+}

@@ -1,0 +1,58 @@
+// Table files: a 521-byte header describing up to 32 fields, then fixed-length
+// records. A DbfTable handle holds one open table and its current record.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+constexpr int kDbfHeader = 521;      // header bytes; records start here
+constexpr int kDbfMaxFields = 32;
+constexpr int kDbfMaxRecords = 65535;  // the record count is 16 bits wide
+
+struct DbfFileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using DbfFile = std::unique_ptr<std::FILE, DbfFileCloser>;
+
+struct DbfTable {
+  std::string filename;  // as opened, with its extension
+  DbfFile fp;            // null while the handle is closed
+  int rmax = 0;          // number of records
+  int upd_day = 0, upd_month = 0, upd_year = 0;  // date of last update, as read
+  int reclen = 1;        // record length, deletion flag included
+  int rno = 0;           // current record number
+  int cols = 0;          // number of fields
+  std::string names[kDbfMaxFields];
+  int pos[kDbfMaxFields] = {};  // offset of each field in the record (first field 1)
+  int typ[kDbfMaxFields] = {};  // type letter
+  int len[kDbfMaxFields] = {};  // width
+  int dec[kDbfMaxFields] = {};  // decimals
+  std::string row;       // the current record: reclen bytes
+  int eof = 1;           // no valid current record
+  int modified = 0;      // the file was changed: closing stamps the date
+};
+
+// Every function returns 0 or a negative code; a closed handle gives -1.
+int dbfCreate(DbfTable& t, const std::string& name);  // -2 cannot create
+// n >= 1 defines field n; n <= 0 writes the header and ends the definition; -2 when n > 32.
+int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int decimals);
+int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short header, -3 not a table
+int dbfClose(DbfTable& t);
+int dbfReplace(DbfTable& t);  // writes the current record
+int dbfAppend(DbfTable& t);   // a blank record at the end becomes current; -3 when the table is full
+int dbfRemove(DbfTable& t);   // removes the last record; -1 also when there is none
+int dbfDelete(DbfTable& t);
+int dbfRecall(DbfTable& t);
+int dbfSkip(DbfTable& t, int n);    // -2 when the target is outside the table
+int dbfSkipTo(DbfTable& t, int n);  // 0 first, -1 last; -2 when outside the table
+int dbfPack(DbfTable& t);           // drops the records marked "*"
+int dbfOPEN(const DbfTable& t);
+int dbfEOF(const DbfTable& t);
+int dbfDELETED(const DbfTable& t);
+
+int fldno(const DbfTable& t, const std::string& name);  // field index ignoring case, -1 when absent
+std::string fldget(const DbfTable& t, int field);       // raw bytes of the field in the current record
+int fldput(DbfTable& t, int field, const std::string& value);  // into the record buffer only
+int dbfDispStruc(const DbfTable& t);

@@ -1,0 +1,241 @@
+// The working environment: SET, HELP, DISPLAY FILES LIKE, DO and the program
+// control commands, DELETE FILE and RENAME, and the run-time expression evaluators.
+#include "vm/env.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "compiler/compile.h"
+#include "shell/shell.h"
+#include "support/files.h"
+#include "support/misc.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+const char* const g_optname[kOptNames] = {
+    "C0",      "C1",      "C2",     "R1",     "ALTERNATE", "BELL",      "CARRY",   "COLON",
+    "CONFIRM", "CONSOLE", "DATE",   "DEFAULT", "DELETED",  "DEBUG",     "ECHO",    "EJECT",
+    "ESCAPE",  "EXACT",   "FORMAT", "HEADING", "INTENSITY", "LINKAGE",  "MARGIN",  "PRINT",
+    "RAW",     "SCREEN",  "STEP",   "TALK"};
+
+constexpr int kEvalStack = 30;
+constexpr int kExprStack = 32;
+constexpr int kEvalSteps = 100;
+constexpr int kDoStack = 100;
+constexpr int kHelpPage = 21;
+
+static int truncInt(const std::string& s) { return N_Trunc(s); }
+
+int OpOpt(int sp, Stack& stk) {
+  if (sp < 2) {
+    IntErr("1");
+    return 0;
+  }
+  int n = truncInt(stk[sp - 1]);
+  int used = n == 2 ? 3 : 2;
+  if (sp < used) {
+    IntErr("1");
+    return 0;
+  }
+  const std::string& name = stk[sp - used];
+  int opt = -1;
+  for (int i = 0; i < kOptNames; ++i)
+    if (strcasecmp(name.c_str(), g_optname[i]) == 0) opt = i;
+  if (opt < 0) {
+    SynErr("");
+  } else if (n == 2) {
+    std::string value = qs2s(stk[sp - 2]);
+    if (opt == OPT_FORMAT && strcasecmp(value.c_str(), "PRINT") == 0)
+      g_opt[OPT_FORMAT] = 1;
+    else if (opt == OPT_FORMAT && strcasecmp(value.c_str(), "SCREEN") == 0)
+      g_opt[OPT_FORMAT] = 0;
+    else
+      g_optval[opt] = value;
+  } else {
+    g_opt[opt] = n;
+  }
+  return _popStk(sp, stk, used);
+}
+
+// The help file: in the current folder, beside the program, or in the shared
+// folder of an installed program.
+static std::optional<std::string> helpPath() {
+  const char* name = "xq7help.txt";
+  if (access(name, R_OK) == 0) return std::string(name);
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  std::filesystem::path dir = exe.parent_path();
+  for (const std::filesystem::path& p : {dir / name, dir / ".." / "share" / "xq7" / name})
+    if (access(p.c_str(), R_OK) == 0) return p.string();
+  return std::nullopt;
+}
+
+int OpHelp(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  std::string topic = qs2s(stk[sp - 1]);
+  strUpper(topic);
+  std::optional<std::string> path = helpPath();
+  std::ifstream in;
+  if (path) in.open(*path, std::ios::binary);
+  if (!in) {
+    std::printf("  xq7help.txt file missing.\n");
+    std::fflush(stdout);
+    return _popStk(sp, stk, 1);
+  }
+  bool found = false;
+  int shown = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    trim(line);
+    bool header = !line.empty() && line[0] == '#';
+    if (!found) {
+      if (header && line.substr(1) == topic) found = true;
+      continue;
+    }
+    if (header) break;
+    if (shown == kHelpPage || (!line.empty() && line[0] == 'W')) {
+      std::printf("\n");
+      if (AskWait() == 27) break;
+      std::printf("\n");
+      shown = 0;
+    }
+    std::printf("%s\n", line.size() > 1 ? line.c_str() + 1 : "");
+    ++shown;
+  }
+  if (!found) std::printf("NO HELP MESSAGES FOUND\n");
+  std::fflush(stdout);
+  return _popStk(sp, stk, 1);
+}
+
+int OpDspFn(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  std::vector<std::string> names = OS_GetFileList(stk[sp - 1]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i % 4 == 0) std::printf("\n");
+    std::printf("%-18s ", names[i].c_str());
+  }
+  if (!names.empty()) std::printf("\n\n");
+  std::fflush(stdout);
+  return _popStk(sp, stk, 1);
+}
+
+int DoFile(const std::string& path) {
+  std::optional<std::vector<std::string>> lines = ReadLines(OS_MapName(path));
+  if (!lines) return -1;
+  int count = static_cast<int>(lines->size());
+  Steps steps;
+  if (doCompile(1, count, *lines, (count + 250) * 4, steps) == 0) {
+    Stack stk = NewStack(kDoStack);
+    doRun(steps, stk);
+  }
+  return 0;
+}
+
+int OpDoCmd(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  std::string name = stk[sp - 1];
+  if (name.find('.') == std::string::npos) name += ".cmd";
+  if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
+  return _popStk(sp, stk, 1);
+}
+
+int OpCancel(int, Stack&) {
+  if (g_opt[OPT_TALK]) {
+    std::printf("DO CANCELLED\n");
+    std::fflush(stdout);
+  }
+  errnum = 1;
+  return 0;
+}
+
+int OpReturn(int, Stack&) {
+  errnum = 999;
+  return 0;
+}
+
+int OpQuit(int, Stack&) {
+  g_quit = 1;
+  return 0;
+}
+
+int OpReset(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  return _popStk(sp, stk, 1);
+}
+
+int OpDel(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
+  return _popStk(sp, stk, 1);
+}
+
+// Renames without ever replacing a file that has the new name.
+static bool renameNew(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace form: test first, then rename.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+int OpRen(int sp, Stack& stk) {
+  if (sp < 2) {
+    IntErr("1");
+    return 0;
+  }
+  std::string from = OS_MapName(qs2s(stk[sp - 2]));
+  std::string to = OS_MapName(qs2s(stk[sp - 1]));
+  if (!renameNew(from, to)) SetErr("RENAME FAILED", "");
+  return _popStk(sp, stk, 2);
+}
+
+// Takes the one value a run left on its stack; false when it left another number.
+static bool takeResult(int sp, Stack& stk, std::string& result) {
+  bool one = sp == 1;
+  result = one ? stk[0] : std::string();
+  for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) stk[i].clear();
+  return one;
+}
+
+int EvalExpr(const std::string& text, int size, std::string& result) {
+  result.clear();
+  Steps steps;
+  if (doEval(text, kEvalSteps, steps) != 0 || steps.empty()) return -1;
+  Stack stk = NewStack(kEvalStack);
+  int sp = doRun1(steps, 0, stk);
+  if (!takeResult(sp, stk, result)) return -1;
+  if (size >= 1 && static_cast<int>(result.size()) > size - 1) result.resize(static_cast<size_t>(size - 1));
+  return 0;
+}
+
+int RunExpr(const Steps& program, std::string& result) {
+  Stack stk = NewStack(kExprStack);
+  int sp = doRun1(program, 0, stk);
+  return takeResult(sp, stk, result) ? 0 : -1;
+}

@@ -1,0 +1,21 @@
+// The working environment: SET options, command files and the evaluators that
+// compile and run expression texts at run time.
+#pragma once
+#include <string>
+#include "vm/run.h"
+
+// The SET option names in option-number order (C0 ... TALK).
+constexpr int kOptNames = 28;
+extern const char* const g_optname[kOptNames];
+
+// Compiles and runs a command file; -1 when it cannot be read.
+int DoFile(const std::string& path);
+
+// Compiles and runs an expression text. 0 with the value in result, cut to
+// size - 1 characters; -1 when it is no expression (blank included) or leaves
+// not exactly one value.
+int EvalExpr(const std::string& text, int size, std::string& result);
+
+// Runs an expression program compiled before with doEval. 0 with the value in
+// result, or -1 with result empty. The program is kept for the next run.
+int RunExpr(const Steps& program, std::string& result);

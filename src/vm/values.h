@@ -1,0 +1,60 @@
+// Typed text values: every value on the value stack, in a memory variable or in
+// a field is a text. A string travels quoted ("AB""C"), a number as its text with
+// ",N,length,decimals", a logical as "-1,L,1,0" or "0,L,1,0"; a bare text (no
+// leading quote, no comma) is typed when it is used.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The type of a text: 'C', 'N' or 'L' (or the letter of a typed suffix), its display
+// length and decimals. Returns 0, or -1 / -2 for a bare true / false letter
+// (Y, T / N, F in any case). A typed suffix that cannot be read raises the internal
+// error "GetTyp". Blank characters around a bare text are not counted; the text
+// itself is left as it is (callers that keep it trimmed trim it themselves).
+int GetTyp(std::string_view text, char& typ, int& len, int& dec);
+
+// The text up to its first comma with the suffix ",type,len,dec"; the length kept
+// within 1..254 and the decimals below the length. A quoted text is returned as is.
+std::string SetTyp(std::string_view text, char typ, int len, int dec);
+
+// A number as an N value ("% 1.15e,N,len,dec"); len < 0 asks for the natural length.
+std::string N_ToVTLD(double x, int len, int dec);
+// The number of a value (atof of its text), with its length and decimals; a value
+// that is not of type N records a syntax error.
+double N_FmVTLD(std::string_view text, int& len, int& dec);
+double N_FmVTLD(std::string_view text);
+// The truth of a value: a bare true letter, or a typed or bare value whose number
+// truncated toward zero is not 0. Strings are false.
+int L_FmVTLD(std::string_view text);
+
+// The display text of a value: ".T."/".F.", the number in its width and decimals,
+// or the unquoted string.
+std::string fmtExpr(std::string_view text);
+
+// x written with "%*.*f"; and the length of such a text.
+std::string d2fix(double x, int width, int dec);
+int fixLen(std::string_view text);
+
+// Stores a value into memory variable name, element (i, j); creates a plain
+// variable on the first store. 0, or -1 with the error recorded.
+int PutV(const std::string& name, int i, int j, std::string_view value);
+// The value of a memory variable element in stack form; the empty text and
+// "VARIABLE CANNOT BE FOUND name" when there is no such variable.
+std::string GetV(const std::string& name, int i, int j);
+// The value of a field of the current record ("NAME", or "B.NAME" for another work
+// area) in stack form; none when the name is not a field of an open table.
+std::optional<std::string> GetDb(const std::string& name);
+// A field when there is one of that name, else the memory variable.
+std::string GetFV(const std::string& name, int i, int j);
+
+// The logical values in stack form.
+extern const char* const kTrue;   // "-1,L,1,0"
+extern const char* const kFalse;  // "0,L,1,0"
+
+// printf into a new text, of whatever length the format gives.
+std::string strFmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The number of a text (atof) truncated toward zero, held within the int range
+// (NaN gives 0): counts, indexes, widths and flags read from the stack.
+int N_Trunc(std::string_view text);
