@@ -33,10 +33,6 @@ int OpFnType3(int, Stack&) { return Unbuilt(); }
 int OpFnUCase(int, Stack&) { return Unbuilt(); }
 int OpFnVal(int, Stack&) { return Unbuilt(); }
 
-// Memory files
-int OpMSave(int, Stack&) { return Unbuilt(); }
-int OpRestore(int, Stack&) { return Unbuilt(); }
-
 // Record commands
 int OpFnDeleted(int, Stack&) { return Unbuilt(); }
 int OpFnEof(int, Stack&) { return Unbuilt(); }
