@@ -41,22 +41,7 @@ int OpUpdRec0(int, Stack&) { return Unbuilt(); }
 int OpUpdRec2(int, Stack&) { return Unbuilt(); }
 int OpUse(int, Stack&) { return Unbuilt(); }
 
-// Copy and append
-int OpApndDbf(int, Stack&) { return Unbuilt(); }
-int OpApndSdf(int, Stack&) { return Unbuilt(); }
-int OpCpyDef(int, Stack&) { return Unbuilt(); }
-int OpCpyXq7(int, Stack&) { return Unbuilt(); }
-
-// Sort
-int OpSort(int, Stack&) { return Unbuilt(); }
-
-// Join, total and update
-int OpJoin(int, Stack&) { return Unbuilt(); }
-int OpTotal(int, Stack&) { return Unbuilt(); }
-int OpUpdate(int, Stack&) { return Unbuilt(); }
-
 // Create and modify structure
-int OpCreate(int, Stack&) { return Unbuilt(); }
 int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
