@@ -7,31 +7,6 @@ static int Unbuilt() {
   return 0;
 }
 
-// Built-in functions
-int OpFnAbs(int, Stack&) { return Unbuilt(); }
-int OpFnAsc(int, Stack&) { return Unbuilt(); }
-int OpFnChr(int, Stack&) { return Unbuilt(); }
-int OpFnColor(int, Stack&) { return Unbuilt(); }
-int OpFnDate(int, Stack&) { return Unbuilt(); }
-int OpFnDir(int, Stack&) { return Unbuilt(); }
-int OpFnEval(int, Stack&) { return Unbuilt(); }
-int OpFnInKey(int, Stack&) { return Unbuilt(); }
-int OpFnInstr(int, Stack&) { return Unbuilt(); }
-int OpFnInt(int, Stack&) { return Unbuilt(); }
-int OpFnLCase(int, Stack&) { return Unbuilt(); }
-int OpFnLeft(int, Stack&) { return Unbuilt(); }
-int OpFnLen(int, Stack&) { return Unbuilt(); }
-int OpFnMid(int, Stack&) { return Unbuilt(); }
-int OpFnRight(int, Stack&) { return Unbuilt(); }
-int OpFnRnd(int, Stack&) { return Unbuilt(); }
-int OpFnRun(int, Stack&) { return Unbuilt(); }
-int OpFnSDir(int, Stack&) { return Unbuilt(); }
-int OpFnSqr(int, Stack&) { return Unbuilt(); }
-int OpFnStr(int, Stack&) { return Unbuilt(); }
-int OpFnTrim(int, Stack&) { return Unbuilt(); }
-int OpFnType3(int, Stack&) { return Unbuilt(); }
-int OpFnUCase(int, Stack&) { return Unbuilt(); }
-int OpFnVal(int, Stack&) { return Unbuilt(); }
 
 // Record commands
 int OpFnDeleted(int, Stack&) { return Unbuilt(); }
