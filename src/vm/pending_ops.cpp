@@ -7,7 +7,6 @@ static int Unbuilt() {
   return 0;
 }
 
-
 // Record commands
 int OpFnDeleted(int, Stack&) { return Unbuilt(); }
 int OpFnEof(int, Stack&) { return Unbuilt(); }
