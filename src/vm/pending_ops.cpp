@@ -45,12 +45,6 @@ int OpUse(int, Stack&) { return Unbuilt(); }
 int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
-int OpClEol(int, Stack&) { return Unbuilt(); }
-int OpClGets(int, Stack&) { return Unbuilt(); }
-int OpCls(int, Stack&) { return Unbuilt(); }
-int OpGet(int, Stack&) { return Unbuilt(); }
-int OpRead(int, Stack&) { return Unbuilt(); }
-int OpSay(int, Stack&) { return Unbuilt(); }
 
 // EDIT
 int OpEdit(int, Stack&) { return Unbuilt(); }
