@@ -7,10 +7,6 @@ static int Unbuilt() {
   return 0;
 }
 
-// Memory files
-int OpMSave(int, Stack&) { return Unbuilt(); }
-int OpRestore(int, Stack&) { return Unbuilt(); }
-
 // Record commands
 int OpFnDeleted(int, Stack&) { return Unbuilt(); }
 int OpFnEof(int, Stack&) { return Unbuilt(); }
