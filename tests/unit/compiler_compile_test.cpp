@@ -110,3 +110,72 @@ TEST(Eval, BlankTextGivesEmptyProgram) {
   EXPECT_EQ(doEval("   ", 50, steps), 0);
   EXPECT_TRUE(steps.empty());
 }
+
+// ---- driver cases that need the grammar ----
+
+static Steps Compile(std::vector<std::string> lines, int* rc, int markers = 0, int max = 10000) {
+  Steps steps;
+  errmsg.reset();
+  *rc = doCompile(markers, static_cast<int>(lines.size()), lines, max, steps);
+  return steps;
+}
+
+TEST(Compile, ContinuedLineIsOneStatement) {
+  int rc = 9;
+  EXPECT_EQ(Compile({"? 1 +;", "2"}, &rc), S({"PUSH 1", "S2N", "PUSH 2", "S2N", "ADD", "PR", "PRLN", "END"}));
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Compile, SourceMarkersOnAndOff) {
+  int rc = 9;
+  EXPECT_EQ(Compile({"? X"}, &rc, 1), S({": ? X", "PUSH X", "PUSH 1", "GETV", "PR", "PRLN", "END"}));
+  EXPECT_EQ(Compile({"? X"}, &rc, 0), S({"PUSH X", "PUSH 1", "GETV", "PR", "PRLN", "END"}));
+  // Every statement of a line carries the line; END and STOP carry none.
+  EXPECT_EQ(Compile({"  ? 1 : STOP"}, &rc, 1), S({":   ? 1 : STOP", "PUSH 1", "S2N", "PR", "PRLN", "STOP", "END"}));
+  EXPECT_EQ(Compile({"IF A", "ENDIF"}, &rc, 1),
+            S({": IF A", "PUSH A", "PUSH 1", "GETV", "JPF 5", ": ENDIF", "END"}));
+}
+
+TEST(Compile, InstructionLimit) {
+  int rc = 9;
+  Steps steps = Compile({"? 1", "? 2"}, &rc, 0, 6);
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(*errmsg, "OUT OF MEMORY ");
+  EXPECT_EQ(steps.size(), 6u);
+  // Room for the program and its END.
+  Compile({"? 1"}, &rc, 0, 5);
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Compile, LeftoverTokens) {
+  int rc = 9;
+  EXPECT_EQ(Compile({"? 1 ' a comment"}, &rc), S({"PUSH 1", "S2N", "PR", "PRLN", "END"}));
+  EXPECT_EQ(rc, 0);
+  Compile({"? 1 2"}, &rc);
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(*errmsg, "*** SYNTAX ERROR *** \nLINE 1: ? 1 2");
+}
+
+TEST(Compile, OpenBlockIsIncomplete) {
+  int rc = 9;
+  Compile({"IF X", "? 1"}, &rc);
+  EXPECT_EQ(rc, -2);
+  EXPECT_EQ(errnum, 0);
+  EXPECT_FALSE(errmsg.has_value());
+}
+
+TEST(Compile, MoreThanHundredTokensIsRefused) {
+  std::string line = "? 1";
+  for (int i = 0; i < 49; ++i) line += " + 1";  // exactly 100 tokens
+  int rc = 9;
+  Compile({line}, &rc);
+  EXPECT_EQ(rc, 0);
+  Compile({line + " + 1"}, &rc);
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(*errmsg, "*** SYNTAX ERROR *** \nLINE 1: " + line + " + 1");
+  // The budget spans the lines of a continued statement.
+  std::string first = "? 1";
+  for (int i = 0; i < 48; ++i) first += " + 1";
+  Compile({first + " +;", "1 + 1"}, &rc);
+  EXPECT_EQ(rc, 1);
+}

@@ -1,0 +1,340 @@
+// COPY TO (table, text file, structure) and APPEND FROM (table, text file).
+#include "commands/xq7copy.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "compiler/compile.h"
+#include "db/db.h"
+#include "db/dbf.h"
+#include "db/sdf.h"
+#include "shell/shell.h"
+#include "support/files.h"
+#include "support/misc.h"
+#include "vm/env.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+constexpr int kForCodeMax = 50;  // code lines of a compiled FOR condition
+
+int ForCompile(const std::string& text, ForCond& cond) {
+  const std::string src = isBlank(text) ? "1=1" : text;
+  if (doEval(src, kForCodeMax, cond.code) != 0 || cond.code.empty()) {
+    if (!errnum) SynErr(src);
+    return -1;
+  }
+  return 0;
+}
+
+int ForHolds(const ForCond& cond) {
+  std::string result;
+  int r = RunExpr(cond.code, result);
+  if (errnum) return -1;
+  return r == 0 && L_FmVTLD(result) ? 1 : 0;
+}
+
+int OpdInt(const std::string& text) { return static_cast<int>(std::atof(text.c_str())); }
+
+int FieldsExist(int area, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (dbFno(area, name) < 0) {
+      SetErr("FIELD CANNOT BE FOUND", name);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// Field indexes of the selected table for a FIELDS list (all fields when empty).
+static std::vector<int> _fieldList(const std::vector<std::string>& names) {
+  std::vector<int> fields;
+  if (names.empty()) {
+    for (int i = 0; i < dbCOLS(-1); ++i) fields.push_back(i);
+  } else {
+    for (const std::string& name : names) fields.push_back(dbFno(-1, name));
+  }
+  return fields;
+}
+
+static std::string _dflExt(const std::string& name, const char* ext) {
+  return name.find('.') == std::string::npos ? name + ext : name;
+}
+
+// Blanks, tabs, CRs and LFs removed at both ends.
+static std::string _trimBoth(const std::string& s) {
+  std::string t = s;
+  trim(t);
+  return std::string(dlb(t));
+}
+
+std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
+  std::string line;
+  bool first = true;
+  for (int f : fields) {
+    if (!first) line += sep;
+    first = false;
+    std::string v = dbVal(-1, f);
+    if (sep == ",") {
+      v = _trimBoth(v);
+      if (dbTyp(-1, f) == 'C') v = s2qs(v);
+    }
+    line += v;
+  }
+  return line;
+}
+
+// The walk shared by both copies: visits the scope of the selected area and calls
+// put for every record that passes FOR and SET DELETED. Returns the count copied,
+// or -1 when the walk stopped on an error.
+template <typename Put>
+static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
+  dbSkipTo(-1, start);
+  int copied = 0;
+  for (int i = 0; i < count && !dbEOF(-1);) {
+    int holds = ForHolds(cond);
+    if (holds < 0) return -1;
+    if (holds && !(g_opt[OPT_DELETED] && dbDELETED(-1))) {
+      if (put() != 0) return -1;
+      ++copied;
+    }
+    if (++i < count) dbSkip(-1, 1);
+  }
+  return copied;
+}
+
+static void _sayCopied(int copied) {
+  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) COPIED\n", copied);
+}
+
+int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext) {
+  if (FieldsExist(-1, names) != 0) return -1;
+  ForCond cond;
+  if (ForCompile(fortext, cond) != 0) return -1;
+  std::vector<int> fields = _fieldList(names);
+  DbfTable out;
+  const std::string target = _dflExt(file, ".dbf");
+  if (dbfCreate(out, target) != 0) {
+    SetErr("CANNOT CREATE FILE", target);
+    return -1;
+  }
+  for (size_t k = 0; k < fields.size(); ++k) {
+    int f = fields[k];
+    dbfFld(out, static_cast<int>(k) + 1, dbName(-1, f), dbTyp(-1, f), dbLen(-1, f), dbDec(-1, f));
+  }
+  dbfFld(out, 0, "", ' ', 0, 0);
+  int copied = _copyWalk(start, count, cond, [&]() {
+    if (dbfAppend(out) != 0) {
+      SetErr("TABLE IS FULL", target);
+      return -1;
+    }
+    for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
+    dbfReplace(out);
+    return 0;
+  });
+  dbfClose(out);
+  if (copied >= 0) _sayCopied(copied);
+  return copied < 0 ? -1 : 0;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using TextFile = std::unique_ptr<std::FILE, FileCloser>;
+
+int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext, const std::string& sep) {
+  if (FieldsExist(-1, names) != 0) return -1;
+  ForCond cond;
+  if (ForCompile(fortext, cond) != 0) return -1;
+  std::vector<int> fields = _fieldList(names);
+  TextFile out(std::fopen(OS_MapName(file).c_str(), "w"));
+  if (!out) {
+    SetErr("CANNOT CREATE FILE", file);
+    return -1;
+  }
+  int copied = _copyWalk(start, count, cond, [&]() {
+    std::string line = SdfLine(fields, sep) + "\n";
+    std::fwrite(line.data(), 1, line.size(), out.get());
+    return 0;
+  });
+  if (std::fclose(out.release()) != 0 && copied >= 0) {
+    SetErr("CANNOT WRITE FILE", file);
+    return -1;
+  }
+  if (copied >= 0) _sayCopied(copied);
+  return copied < 0 ? -1 : 0;
+}
+
+// Ends the update of a record appended for APPEND FROM: kept when FOR holds, taken
+// away again otherwise. 1 kept, 0 removed, -1 on an error of the condition.
+static int _keepOrRemove(const ForCond& cond) {
+  int holds = ForHolds(cond);
+  if (holds > 0) {
+    dbReplace(-1);
+    return 1;
+  }
+  dbRemove(-1);
+  return holds;
+}
+
+// Stores a text read from a file into a field exactly as it is (no unquoting).
+static void _setRaw(int field, const std::string& text) { dbSetVal(-1, field, s2qs(text)); }
+
+static void _sayAdded(int added) {
+  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) ADDED\n", added);
+}
+
+int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
+  const std::string source = _dflExt(file, ".dbf");
+  DbfTable src;
+  if (dbfOpen(src, source) != 0) {
+    SetErr("FILE DOES NOT EXIST", source);
+    return -1;
+  }
+  ForCond cond;
+  if (ForCompile(fortext, cond) != 0) {
+    dbfClose(src);
+    return -1;
+  }
+  // Source field of each field of the selected table, -1 when it has none.
+  std::vector<int> from;
+  for (int i = 0; i < dbCOLS(-1); ++i) from.push_back(fldno(src, dbName(-1, i)));
+  int added = 0;
+  int r = 0;
+  for (; !dbfEOF(src); dbfSkip(src, 1)) {
+    if (dbfDELETED(src)) continue;
+    if (dbAppend(-1) != 0) {
+      SetErr("TABLE IS FULL", dbFILENAME(-1));
+      r = -1;
+      break;
+    }
+    dbRepl0(-1);
+    for (size_t i = 0; i < from.size(); ++i)
+      if (from[i] >= 0) _setRaw(static_cast<int>(i), fldget(src, from[i]));
+    int kept = _keepOrRemove(cond);
+    if (kept < 0) {
+      r = -1;
+      break;
+    }
+    added += kept;
+  }
+  dbfClose(src);
+  if (r == 0) _sayAdded(added);
+  return r;
+}
+
+// Reads one whole line; false at the end of the file.
+static bool _readLine(std::FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
+  return c != EOF || !line.empty();
+}
+
+int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext) {
+  const std::string source = _dflExt(file, ".txt");
+  TextFile in(std::fopen(OS_MapName(source).c_str(), "r"));
+  if (!in) {
+    SetErr("FILE DOES NOT EXIST", source);
+    return -1;
+  }
+  ForCond cond;
+  if (ForCompile(fortext, cond) != 0) return -1;
+  const int cols = dbCOLS(-1);
+  int added = 0;
+  std::string line;
+  std::vector<std::string> parts;
+  while (_readLine(in.get(), line)) {
+    rm_nl(line);
+    if (dbAppend(-1) != 0) {
+      SetErr("TABLE IS FULL", dbFILENAME(-1));
+      return -1;
+    }
+    dbRepl0(-1);
+    if (!sep.empty()) {
+      int n = getCSV(line, sep, kDbfMaxFields, parts);
+      for (int i = 0; i < cols && i < n; ++i) {
+        const std::string& p = parts[i];
+        // A quoted piece loses its quotes once; any other piece is stored as it is.
+        bool quoted = !p.empty() && is_string(p) == static_cast<int>(p.size());
+        _setRaw(i, quoted ? qs2s(p) : p);
+      }
+    } else {
+      for (int i = 0; i < cols; ++i) {
+        size_t off = static_cast<size_t>(dbPos(-1, i) - 1);
+        if (off >= line.size()) break;
+        _setRaw(i, line.substr(off, static_cast<size_t>(dbLen(-1, i))));
+      }
+    }
+    int kept = _keepOrRemove(cond);
+    if (kept < 0) return -1;
+    added += kept;
+  }
+  _sayAdded(added);
+  return 0;
+}
+
+std::vector<std::string> OpdNames(const Stack& stk, int at, int n) {
+  std::vector<std::string> names;
+  for (int i = at - n; i < at; ++i) names.push_back(stk[i]);
+  return names;
+}
+
+bool OpdCheck(int sp, int n, int fixed) {
+  if (n < 0 || n + fixed > sp) {
+    IntErr("STACK");
+    return false;
+  }
+  return true;
+}
+
+int OpCpyXq7(int sp, Stack& stk) {
+  int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
+  if (!OpdCheck(sp, n, 7)) return 0;
+  if (DbChk()) {
+    const std::string& file = stk[sp - 7 - n];
+    int start = OpdInt(stk[sp - 6 - n]);
+    int count = OpdInt(stk[sp - 5 - n]);
+    std::vector<std::string> names = OpdNames(stk, sp - 4, n);
+    const std::string& fortext = stk[sp - 3];
+    std::string flag = qs2s(stk[sp - 2]);
+    std::string sep = qs2s(stk[sp - 1]);
+    if (!flag.empty() && (flag[0] == 'Y' || flag[0] == 'y'))
+      xq7CpyToSdf(start, count, names, file, fortext, sep);
+    else
+      xq7CpyToDbf(start, count, names, file, fortext);
+  }
+  return _popStk(sp, stk, n + 7);
+}
+
+int OpCpyDef(int sp, Stack& stk) {
+  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  if (!OpdCheck(sp, n, 2)) return 0;
+  if (DbChk()) {
+    const std::string& file = stk[sp - 2 - n];
+    std::vector<std::string> names = OpdNames(stk, sp - 1, n);
+    if (FieldsExist(-1, names) == 0 && dbCopyStruc(-1, n, names, file) == -2)
+      SetErr("CANNOT CREATE FILE", _dflExt(file, ".dbf"));
+  }
+  return _popStk(sp, stk, n + 2);
+}
+
+int OpApndDbf(int sp, Stack& stk) {
+  if (sp < 2) {
+    IntErr("STACK");
+    return 0;
+  }
+  if (DbChk()) xq7ApndFmDBF(stk[sp - 2], stk[sp - 1]);
+  return _popStk(sp, stk, 2);
+}
+
+int OpApndSdf(int sp, Stack& stk) {
+  if (sp < 3) {
+    IntErr("STACK");
+    return 0;
+  }
+  if (DbChk()) xq7ApndFmSdf(stk[sp - 3], qs2s(stk[sp - 2]), stk[sp - 1]);
+  return _popStk(sp, stk, 3);
+}

@@ -1,0 +1,43 @@
+// Copying records of the selected table to a table or text file, copying its
+// structure, and appending records from table and text files.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "vm/run.h"
+
+// A FOR condition compiled once and tested on record after record.
+struct ForCond {
+  Steps code;
+};
+// 0, or -1 with a syntax error recorded when the text is not an expression.
+int ForCompile(const std::string& text, ForCond& cond);
+// 1 when the condition holds on the current record, 0 when not, -1 when its run
+// recorded an error (the caller stops).
+int ForHolds(const ForCond& cond);
+
+// The value of a count or record number operand.
+int OpdInt(const std::string& text);
+// The n names of a name list on the stack whose count is at stk[at].
+std::vector<std::string> OpdNames(const Stack& stk, int at, int n);
+// True when the stack holds fixed operands and n names (n >= 0); otherwise records
+// an internal error.
+bool OpdCheck(int sp, int n, int fixed);
+
+// Checks that every name is a field of the area; records "FIELD CANNOT BE FOUND"
+// with the first unknown name and returns -1.
+int FieldsExist(int area, const std::vector<std::string>& names);
+
+// start/count: the scope; names empty for all fields. Each returns 0, or -1 after
+// recording an error (nothing is written then).
+int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext);
+int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext, const std::string& sep);
+int xq7ApndFmDBF(const std::string& file, const std::string& fortext);
+int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext);
+
+// The text of a record as one line of a text file (without its line end): fields
+// back to back when sep is empty; trimmed, character fields quoted, when sep is
+// ","; full width with sep between them otherwise.
+std::string SdfLine(const std::vector<int>& fields, const std::string& sep);

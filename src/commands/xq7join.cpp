@@ -1,0 +1,101 @@
+// JOIN TO file FOR condition [FIELDS list].
+#include "commands/xq7join.h"
+
+#include "commands/xq7copy.h"
+#include "db/db.h"
+#include "db/dbf.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/opcodes.h"
+
+// A field of the target: where its values come from.
+struct JoinField {
+  int area;
+  int field;
+  std::string name;  // without area prefix
+};
+
+// Resolves the field list; -1 with the error recorded when a name is bad.
+static int _joinFields(const std::vector<std::string>& names, std::vector<JoinField>& out) {
+  for (std::string name : names) {
+    strUpper(name);
+    int area = af2a(name);
+    if (area == -2) {
+      SynErr("AREA");
+      return -1;
+    }
+    std::string fname = af2f(name);
+    int f = dbOPEN(area) ? dbFno(area, fname) : -1;
+    if (f < 0) {
+      SetErr("FIELD CANNOT BE FOUND", fname);
+      return -1;
+    }
+    out.push_back({area, f, fname});
+  }
+  return 0;
+}
+
+// Creates the target with the fields of the list; -1 when it cannot be created.
+static int createDbf(DbfTable& out, const std::string& file, const std::vector<JoinField>& fields) {
+  if (dbfCreate(out, file) != 0) {
+    SetErr("CANNOT CREATE FILE", file);
+    return -1;
+  }
+  for (size_t k = 0; k < fields.size() && k < kDbfMaxFields; ++k) {
+    const JoinField& j = fields[k];
+    dbfFld(out, static_cast<int>(k) + 1, j.name, dbTyp(j.area, j.field), dbLen(j.area, j.field),
+           dbDec(j.area, j.field));
+  }
+  dbfFld(out, 0, "", ' ', 0, 0);
+  return 0;
+}
+
+int xq7Join(const std::string& file, const std::string& fortext, const std::vector<std::string>& names) {
+  if (!dbOPEN(0)) {
+    SetErr("NO DATABASE FILE IN USE", "");
+    return -1;
+  }
+  if (!dbOPEN(1)) {
+    SetErr("NO SECONDARY DATABASE FILE IN USE", "");
+    return -1;
+  }
+  std::vector<std::string> list = names;
+  if (list.empty()) {
+    for (int i = 0; i < dbCOLS(0); ++i) list.push_back(af(0, dbName(0, i)));
+    for (int i = 0; i < dbCOLS(1); ++i) list.push_back(af(1, dbName(1, i)));
+  }
+  std::vector<JoinField> fields;
+  if (_joinFields(list, fields) != 0) return -1;
+  ForCond cond;
+  if (ForCompile(fortext, cond) != 0) return -1;
+  const std::string target = FnExtDflt(file, ".dbf");
+  DbfTable out;
+  if (createDbf(out, target, fields) != 0) return -1;
+  int r = 0;
+  for (dbTop(0); r == 0 && !dbEOF(0); dbSkip(0, 1)) {
+    for (dbTop(1); r == 0 && !dbEOF(1); dbSkip(1, 1)) {
+      int holds = ForHolds(cond);
+      if (holds < 0) {
+        r = -1;
+      } else if (holds) {
+        if (dbfAppend(out) != 0) {
+          SetErr("TABLE IS FULL", target);
+          r = -1;
+          break;
+        }
+        for (size_t k = 0; k < fields.size() && k < kDbfMaxFields; ++k)
+          fldput(out, static_cast<int>(k), dbVal(fields[k].area, fields[k].field));
+        dbfReplace(out);
+      }
+    }
+  }
+  dbfClose(out);
+  return r;
+}
+
+int OpJoin(int sp, Stack& stk) {
+  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  if (!OpdCheck(sp, n, 3)) return 0;
+  if (DbChk()) xq7Join(stk[sp - 3 - n], stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
+  return _popStk(sp, stk, n + 3);
+}

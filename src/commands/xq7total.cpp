@@ -1,0 +1,90 @@
+// TOTAL TO file ON key [FIELDS list].
+#include "commands/xq7total.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "commands/xq7copy.h"
+#include "db/db.h"
+#include "db/dbf.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+// Skips the records SET DELETED hides; true while a record is current.
+static bool _live() {
+  while (!dbEOF(-1) && g_opt[OPT_DELETED] && dbDELETED(-1)) dbSkip(-1, 1);
+  return !dbEOF(-1);
+}
+
+static void _copyFields(DbfTable& out, const std::vector<int>& fields) {
+  for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
+}
+
+static void _sumNumFields(const std::vector<int>& fields, std::vector<double>& sums) {
+  for (size_t k = 0; k < fields.size(); ++k)
+    if (dbTyp(-1, fields[k]) == 'N') sums[k] += std::atof(dbVal(-1, fields[k]).c_str());
+}
+
+static void _updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
+  for (size_t k = 0; k < fields.size(); ++k)
+    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%1.10e", sums[k]));
+}
+
+int xq7Total(const std::string& file, const std::string& key, const std::vector<std::string>& names) {
+  int keyf = dbFno(-1, key);
+  if (keyf < 0) {
+    SetErr("FIELD CANNOT BE FOUND", key);
+    return -1;
+  }
+  if (FieldsExist(-1, names) != 0) return -1;
+  std::vector<int> fields;
+  if (names.empty()) {
+    for (int i = 0; i < dbCOLS(-1) && i < kDbfMaxFields; ++i) fields.push_back(i);
+  } else {
+    for (size_t i = 0; i < names.size() && i < kDbfMaxFields; ++i) fields.push_back(dbFno(-1, names[i]));
+  }
+  const std::string target = FnExtDflt(file, ".dbf");
+  if (dbCopyStruc(-1, static_cast<int>(names.size()), names, target) != 0) {
+    SetErr("CANNOT CREATE FILE", target);
+    return -1;
+  }
+  DbfTable out;
+  if (dbfOpen(out, target) != 0) {
+    SetErr("CANNOT CREATE FILE", target);
+    return -1;
+  }
+  int count = 0;
+  int r = 0;
+  dbTop(-1);
+  while (_live()) {
+    if (dbfAppend(out) != 0) {
+      SetErr("TABLE IS FULL", target);
+      r = -1;
+      break;
+    }
+    _copyFields(out, fields);
+    std::vector<double> sums(fields.size(), 0.0);
+    const std::string group = dbVal(-1, keyf);
+    while (_live() && dbVal(-1, keyf) == group) {
+      _sumNumFields(fields, sums);
+      dbSkip(-1, 1);
+    }
+    _updNumFields(out, fields, sums);
+    dbfReplace(out);
+    ++count;
+    if (g_opt[OPT_TALK] && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
+  }
+  dbfClose(out);
+  if (r == 0 && g_opt[OPT_TALK] && (count == 0 || count % 100 != 0))
+    std::printf("%05d RECORDS COPIED\n", count);
+  return r;
+}
+
+int OpTotal(int sp, Stack& stk) {
+  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  if (!OpdCheck(sp, n, 3)) return 0;
+  if (DbChk()) xq7Total(stk[sp - 3 - n], stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
+  return _popStk(sp, stk, n + 3);
+}
