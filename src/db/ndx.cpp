@@ -1,0 +1,628 @@
+// Index files: file format, positions and the B-tree algorithms.
+#include "db/ndx.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/compile.h"
+#include "shell/shell.h"
+#include "support/files.h"
+#include "support/misc.h"
+#include "vm/bcd.h"
+
+static int dbg = 0;
+
+int ndxSetDbg(int level) {
+  int old = dbg;
+  dbg = level;
+  return old;
+}
+
+// ---- bytes and items ----
+
+static int get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+static void put16(unsigned char* p, int v) {
+  p[0] = static_cast<unsigned char>(v & 0xff);
+  p[1] = static_cast<unsigned char>((v >> 8) & 0xff);
+}
+
+static unsigned char* item(Node& nd, int i) { return nd.buf.data() + 1 + nd.itmlen * i; }
+static int pll(Node& nd, int i) { return get16(item(nd, i)); }
+static int rnoOf(Node& nd, int i) { return get16(item(nd, i) + 2); }
+static const unsigned char* keyOf(Node& nd, int i) { return item(nd, i) + 4; }
+
+static std::string keyText(const NdxFile& h, const unsigned char* key) {
+  if (h.ktype == 'N') {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.10g", bcd2d6(key));
+    return b;
+  }
+  return std::string(reinterpret_cast<const char*>(key), h.keylen);
+}
+
+static void sayNode(NdxFile& h, Node& nd) {
+  std::printf("sayNode %d\n", nd.pno);
+  for (int i = 0; i < nd.n; i++)
+    std::printf("i=%3d: pll=%04d rno=%05d key=[%s]\n", i, pll(nd, i), rnoOf(nd, i),
+                keyText(h, keyOf(nd, i)).c_str());
+  std::printf("       nxt=%04d\n", nd.nxt);
+}
+
+// Puts (child, rno, key) as item i, moving the items from i on one place up.
+static void insItem(Node& nd, int i, int child, int rno, const unsigned char* key, int keylen) {
+  unsigned char* p = item(nd, i);
+  std::memmove(p + nd.itmlen, p, static_cast<size_t>(nd.itmlen) * (nd.n - i));
+  put16(p, child);
+  put16(p + 2, rno);
+  std::memcpy(p + 4, key, static_cast<size_t>(keylen));
+  nd.n++;
+}
+
+static void delItem(Node& nd, int i) {
+  unsigned char* p = item(nd, i);
+  std::memmove(p, p + nd.itmlen, static_cast<size_t>(nd.itmlen) * (nd.n - i - 1));
+  nd.n--;
+}
+
+// ---- keys ----
+
+// The leading number of a text: blanks, sign, digits, point, digits, exponent.
+static double numPrefix(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
+  size_t from = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) i++;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
+  if (i < s.size() && s[i] == '.') {
+    i++;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) j++;
+    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9') j++;
+      i = j;
+    }
+  }
+  return std::strtod(s.substr(from, i - from).c_str(), nullptr);
+}
+
+std::string formatkey(const NdxFile& h, const std::string& text) {
+  if (h.ktype == 'N') return d2bcd6(numPrefix(text));
+  std::string k = text.substr(0, static_cast<size_t>(h.keylen));
+  k.resize(static_cast<size_t>(h.keylen), ' ');
+  return k;
+}
+
+// Compares a search key with an item key. Character keys: over min(n, keylen)
+// bytes as unsigned bytes, the search key reading as zero bytes past its end, and
+// stopping where both sides hold a zero byte. Numeric keys: by value in the
+// six-byte form (sign, then biased exponent, then digits).
+static int cmpKey(const NdxFile& h, const std::string& a, const unsigned char* b, int n) {
+  if (h.ktype == 'N') {
+    unsigned char x[kBcdLen] = {0x40, 0, 0, 0, 0, 0};
+    std::memcpy(x, a.data(), a.size() < 6 ? a.size() : 6);
+    int na = x[0] & 0x80, nb = b[0] & 0x80;
+    if (na != nb) return na ? -1 : 1;
+    int c = 0;
+    int ea = x[0] & 0x7f, eb = b[0] & 0x7f;
+    if (ea != eb) c = ea < eb ? -1 : 1;
+    for (int i = 1; c == 0 && i < kBcdLen; i++)
+      if (x[i] != b[i]) c = x[i] < b[i] ? -1 : 1;
+    return na ? -c : c;
+  }
+  if (n > h.keylen) n = h.keylen;
+  for (int i = 0; i < n; i++) {
+    unsigned char ca = i < static_cast<int>(a.size()) ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char cb = b[i];
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+  return 0;
+}
+
+// ---- pages ----
+
+static int damaged(NdxFile& h) {
+  h.bad = 1;
+  h.depth = 0;
+  return -1;
+}
+
+static int rdNode(NdxFile& h, int pno) {
+  Node& nd = h.node;
+  nd.itmlen = h.itmlen;
+  nd.pno = 0;
+  nd.n = 0;
+  nd.nxt = 0;
+  if (pno < 1 || pno >= h.pages) return damaged(h);
+  if (std::fseek(h.fp.get(), static_cast<long>(pno) * kNdxPage, SEEK_SET) != 0 ||
+      std::fread(nd.buf.data(), 1, kNdxPage, h.fp.get()) != kNdxPage)
+    return damaged(h);
+  int n = nd.buf[0];
+  if (n > h.maxitms) return damaged(h);
+  int nxt = get16(item(nd, n));
+  if (nxt >= h.pages) return damaged(h);
+  nd.pno = pno;
+  nd.n = n;
+  nd.nxt = nxt;
+  if (dbg >= 5) sayNode(h, nd);
+  return 0;
+}
+
+static void wrPage(NdxFile& h, Node& nd) {
+  nd.buf[0] = static_cast<unsigned char>(nd.n);
+  put16(item(nd, nd.n), nd.nxt);
+  if (dbg >= 4) sayNode(h, nd);
+  std::fseek(h.fp.get(), static_cast<long>(nd.pno) * kNdxPage, SEEK_SET);
+  std::fwrite(nd.buf.data(), 1, kNdxPage, h.fp.get());
+}
+
+static void wrHeader(NdxFile& h) {
+  unsigned char b[4];
+  put16(b, h.root);
+  put16(b + 2, h.pages);
+  std::fseek(h.fp.get(), 2, SEEK_SET);
+  std::fwrite(b, 1, 4, h.fp.get());
+  std::fflush(h.fp.get());
+}
+
+// ---- the position path ----
+
+// Starts a new descent or run of steps: pages entered from now on are stamped, and
+// entering a stamped page again means the tree is not a tree.
+// The pages on the current path count as entered: a run of steps never comes back
+// into them.
+static void newWalk(NdxFile& h) {
+  if (++h.gen == 0) {
+    std::fill(h.seen.begin(), h.seen.end(), 0u);
+    h.gen = 1;
+  }
+  for (int d = 0; d < h.depth; d++)
+    if (h.nno[d] < static_cast<int>(h.seen.size())) h.seen[h.nno[d]] = h.gen;
+}
+
+static void setLevel(NdxFile& h, int pno, int idx) {
+  if (static_cast<int>(h.nno.size()) <= h.depth) {
+    h.nno.resize(static_cast<size_t>(h.depth) + 1);
+    h.ino.resize(static_cast<size_t>(h.depth) + 1);
+  }
+  h.nno[h.depth] = pno;
+  h.ino[h.depth] = idx;
+  h.depth++;
+}
+
+// Reads page pno and appends it to the path with item index idx.
+static int enter(NdxFile& h, int pno, int idx) {
+  if (pno < 1 || pno >= h.pages) return damaged(h);
+  for (int d = 0; d < h.depth; d++)
+    if (h.nno[d] == pno) return damaged(h);
+  if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+  if (h.seen[pno] == h.gen) return damaged(h);
+  h.seen[pno] = h.gen;
+  if (rdNode(h, pno) != 0) return -1;
+  setLevel(h, pno, idx);
+  return 0;
+}
+
+// Drops the deepest level and reads the page now deepest, if any.
+static int up(NdxFile& h) {
+  h.depth--;
+  if (h.depth == 0) return 0;
+  return rdNode(h, h.nno[h.depth - 1]);
+}
+
+static int& curIno(NdxFile& h) { return h.ino[h.depth - 1]; }
+
+// ---- the tree algorithms ----
+
+static int _find(NdxFile& h, const std::string& s, int n) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    if (nd.n == 0) {
+      if (nd.nxt == 0) return -2;
+      pno = nd.nxt;
+      continue;
+    }
+    int next = 0;
+    for (int i = 0; i < nd.n && next == 0; i++) {
+      int c = cmpKey(h, s, keyOf(nd, i), n);
+      if (pll(nd, i) != 0) {
+        if (c <= 0) {
+          next = pll(nd, i);
+          break;
+        }
+      } else {
+        if (c < 0) return -1;
+        if (c == 0) return rnoOf(nd, i);
+      }
+      curIno(h)++;
+    }
+    if (next == 0) {
+      if (nd.nxt == 0) return -1;
+      next = nd.nxt;
+    }
+    pno = next;
+  }
+}
+
+static int _fwd(NdxFile& h) {
+  if (h.walkdir != 1) {
+    newWalk(h);
+    h.walkdir = 1;
+  }
+  for (;;) {
+    if (h.depth == 0 || h.bad) return -1;
+    Node& nd = h.node;
+    int i = ++curIno(h);
+    int child = 0;
+    if (i < nd.n) {
+      if (pll(nd, i) == 0) return rnoOf(nd, i);
+      child = pll(nd, i);
+    } else if (i == nd.n && nd.nxt != 0) {
+      child = nd.nxt;
+    }
+    if (child != 0) {
+      if (enter(h, child, -1) != 0) return -1;
+    } else if (up(h) != 0) {
+      return -1;
+    }
+  }
+}
+
+static int _bak(NdxFile& h) {
+  if (h.walkdir != -1) {
+    newWalk(h);
+    h.walkdir = -1;
+  }
+  for (;;) {
+    if (h.depth == 0 || h.bad) return -1;
+    Node& nd = h.node;
+    int i = --curIno(h);
+    int child = 0;
+    if (i < 0) {
+      if (up(h) != 0) return -1;
+      continue;
+    }
+    if (i < nd.n) {
+      if (pll(nd, i) == 0) return rnoOf(nd, i);
+      child = pll(nd, i);
+    } else if (nd.nxt != 0) {
+      child = nd.nxt;
+    } else {
+      continue;
+    }
+    if (enter(h, child, 0) != 0) return -1;
+    curIno(h) = h.node.n + 1;
+  }
+}
+
+static int _top(NdxFile& h) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -2;
+    Node& nd = h.node;
+    if (nd.n == 0) {
+      if (nd.nxt != 0) {
+        pno = nd.nxt;
+        continue;
+      }
+      // An empty leaf is the first leaf only when nothing follows it; step on
+      // in case entries do.
+      int r = _fwd(h);
+      return r > 0 ? r : -2;
+    }
+    if (pll(nd, 0) == 0) return rnoOf(nd, 0);
+    pno = pll(nd, 0);
+  }
+}
+
+static int _bottom(NdxFile& h) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, h.node.n) != 0) return -1;
+    Node& nd = h.node;
+    curIno(h) = nd.n;
+    if (nd.nxt != 0) {
+      pno = nd.nxt;
+      continue;
+    }
+    if (nd.n == 0) {
+      // A right-most leaf emptied by deletes stays in the tree: the last entry
+      // then lies before it.
+      int r = _bak(h);
+      return r > 0 ? r : -1;
+    }
+    curIno(h) = nd.n - 1;
+    if (pll(nd, nd.n - 1) == 0) return rnoOf(nd, nd.n - 1);
+    pno = pll(nd, nd.n - 1);
+  }
+}
+
+// Positions after the last entry of the last leaf.
+static int toEnd(NdxFile& h) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    curIno(h) = nd.n;
+    if (nd.nxt != 0) {
+      pno = nd.nxt;
+      continue;
+    }
+    if (nd.n == 0 || pll(nd, nd.n - 1) == 0) return 0;
+    curIno(h) = nd.n - 1;
+    pno = pll(nd, nd.n - 1);
+  }
+}
+
+static int _findRno(NdxFile& h, int r, const std::string& k) {
+  if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
+  for (;;) {
+    Node& nd = h.node;
+    int i = curIno(h);
+    if (rnoOf(nd, i) == r) return 0;
+    if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) != 0) return 1;
+    if (_fwd(h) < 0) return h.bad ? -1 : 2;
+  }
+}
+
+// ---- open, create, close ----
+
+int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int width) {
+  int keylen = ktype == 'N' ? 6 : ktype == 'C' ? width : 0;
+  if (static_cast<int>(expr.size()) >= kNdxMaxExpr || keylen < 1 || keylen > kNdxMaxKey) return -99;
+  std::string name = FnExtDflt(fn, ".ndx");
+  NdxFp fp(std::fopen(OS_MapName(name).c_str(), "wb"));
+  if (!fp) return -1;
+  unsigned char page[2 * kNdxPage] = {};
+  int itmlen = keylen + 4;
+  put16(page + 2, 1);
+  put16(page + 4, 2);
+  page[6] = static_cast<unsigned char>(keylen + 2);
+  page[7] = static_cast<unsigned char>(itmlen);
+  page[8] = static_cast<unsigned char>(508 / itmlen);
+  page[9] = ktype == 'N' ? 8 : 0;
+  std::memcpy(page + 10, expr.data(), expr.size());
+  if (std::fwrite(page, 1, sizeof page, fp.get()) != sizeof page) return -1;
+  if (std::fclose(fp.release()) != 0) return -1;
+  return 0;
+}
+
+int _ndxOpen(NdxFile& h, const std::string& fn) {
+  ndxClose(h);
+  std::string name = FnExtDflt(fn, ".ndx");
+  NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
+  if (!fp) return -1;
+  unsigned char page[kNdxPage];
+  if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
+  int itmlen = page[7];
+  if (itmlen < 5 || itmlen > kNdxMaxKey + 4) return -99;
+  char ktype = page[9] == 8 ? 'N' : 'C';
+  if (ktype == 'N' && itmlen != kBcdLen + 4) return -99;
+  int root = get16(page + 2), pages = get16(page + 4);
+  std::fseek(fp.get(), 0, SEEK_END);
+  long size = std::ftell(fp.get());
+  if (pages < 2 || root < 1 || root >= pages || size < static_cast<long>(pages) * kNdxPage) return -3;
+  size_t len = 0;
+  while (10 + len < kNdxPage && page[10 + len] != 0) len++;
+  h.fn = name;
+  h.fp = std::move(fp);
+  h.root = root;
+  h.pages = pages;
+  h.ktype = ktype;
+  h.itmlen = itmlen;
+  h.expr.assign(reinterpret_cast<const char*>(page + 10), len);
+  h.keylen = itmlen - 4;
+  h.maxitms = 509 / itmlen;
+  h.depth = 0;
+  h.node = Node{};
+  h.node.itmlen = itmlen;
+  return 0;
+}
+
+int ndxOpen(NdxFile& h, const std::string& fn) {
+  int rc = _ndxOpen(h, fn);
+  if (rc == 0) {
+    // Compiling must neither record nor clear an error of the running command.
+    int savedErr = errnum;
+    std::optional<std::string> savedMsg = errmsg;
+    Steps code;
+    int c = doEval(h.expr, 100, code);
+    errnum = savedErr;
+    errmsg = savedMsg;
+    if (c != 0 || code.empty()) {
+      ndxClose(h);
+      rc = -1;
+    } else {
+      h.code = std::move(code);
+    }
+  }
+  if (dbg >= 2) std::printf("ndxOpen fn=[%s] result=%d\n", fn.c_str(), rc);
+  return rc;
+}
+
+int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width) {
+  ndxClose(h);
+  int rc = _ndxMake(fn, expr, ktype, width);
+  if (rc == 0) rc = ndxOpen(h, fn);
+  if (dbg >= 2) std::printf("ndxCreate fn=[%s] result=%d\n", fn.c_str(), rc);
+  return rc;
+}
+
+int ndxClose(NdxFile& h) {
+  h = NdxFile{};
+  return 0;
+}
+
+std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
+std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
+int ndxDamaged(const NdxFile& h) { return h.bad; }
+
+// ---- public tree operations ----
+
+static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+
+static int traced(const char* what, int r) {
+  if (dbg >= 2) std::printf("%s result=%d\n", what, r);
+  return r;
+}
+
+int ndxTop(NdxFile& h) {
+  if (dbg >= 2) std::printf("ndxTop\n");
+  if (!h.fp) return traced("ndxTop", -1);
+  if (h.bad) return traced("ndxTop", -2);
+  return traced("ndxTop", _top(h));
+}
+
+int ndxBottom(NdxFile& h) {
+  if (dbg >= 2) std::printf("ndxBottom\n");
+  if (!usable(h)) return traced("ndxBottom", -1);
+  return traced("ndxBottom", _bottom(h));
+}
+
+int ndxFwd(NdxFile& h) {
+  if (dbg >= 2) std::printf("ndxFwd\n");
+  if (!usable(h)) return traced("ndxFwd", -1);
+  return traced("ndxFwd", _fwd(h));
+}
+
+int ndxBak(NdxFile& h) {
+  if (dbg >= 2) std::printf("ndxBak\n");
+  if (!usable(h)) return traced("ndxBak", -1);
+  return traced("ndxBak", _bak(h));
+}
+
+int ndxFind(NdxFile& h, int len, const std::string& text) {
+  if (dbg >= 2) std::printf("ndxFind len=%d val=[%s]\n", len, text.c_str());
+  if (!usable(h)) return traced("ndxFind", -1);
+  std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
+  return traced("ndxFind", _find(h, s, len));
+}
+
+int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
+  if (dbg >= 2) std::printf("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
+  if (!usable(h)) return traced("ndxFindRno", -1);
+  return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
+}
+
+static int _add(NdxFile& h, int r, const std::string& k) {
+  int res = _findRno(h, -1, k);
+  if (res < 0) return -1;
+  // Equal keys at the very end of the index: the step past them ran off the end.
+  if (h.depth == 0 && toEnd(h) != 0) return -1;
+  Node& nd = h.node;
+  int at = curIno(h);
+  if (at < 0 || at > nd.n) return damaged(h);
+  // A leaf item only ever goes into a leaf.
+  if (nd.n > 0 && pll(nd, at < nd.n ? at : nd.n - 1) != 0) return damaged(h);
+  const auto* key = reinterpret_cast<const unsigned char*>(k.data());
+  insItem(nd, at, 0, r, key, h.keylen);
+  for (;;) {
+    Node& cur = h.node;
+    if (cur.n <= h.maxitms) {
+      wrPage(h, cur);
+      return 0;
+    }
+    // Split: the page keeps the first half, a new page takes the rest and nxt.
+    int keep = cur.n / 2;
+    Node nw;
+    nw.itmlen = h.itmlen;
+    nw.pno = h.pages++;
+    nw.n = cur.n - keep;
+    std::memcpy(item(nw, 0), item(cur, keep), static_cast<size_t>(h.itmlen) * nw.n);
+    nw.nxt = cur.nxt;
+    cur.n = keep;
+    cur.nxt = 0;
+    wrPage(h, cur);
+    wrPage(h, nw);
+    std::vector<unsigned char> x(item(cur, keep - 1), item(cur, keep - 1) + h.itmlen);
+    std::vector<unsigned char> y(item(nw, nw.n - 1), item(nw, nw.n - 1) + h.itmlen);
+    put16(x.data(), cur.pno);
+    put16(y.data(), nw.pno);
+    if (h.depth == 1) {
+      Node rt;
+      rt.itmlen = h.itmlen;
+      rt.pno = h.pages++;
+      insItem(rt, 0, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
+      rt.nxt = nw.pno;
+      wrPage(h, rt);
+      h.root = rt.pno;
+      wrHeader(h);
+      if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+      return _findRno(h, r, k) < 0 ? -1 : 0;
+    }
+    if (up(h) != 0) return -1;
+    Node& par = h.node;
+    int j = curIno(h);
+    if (j < 0 || j > par.n) return damaged(h);
+    if (j < par.n)
+      std::memcpy(item(par, j), y.data(), static_cast<size_t>(h.itmlen));
+    else
+      par.nxt = nw.pno;
+    wrHeader(h);
+    insItem(par, j, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
+  }
+}
+
+int ndxAdd(NdxFile& h, int rno, const std::string& text) {
+  if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
+  if (!usable(h) || rno < 1 || rno > 65535) return traced("ndxAdd", -1);
+  int rc = _add(h, rno, formatkey(h, text));
+  h.walkdir = 0;
+  std::fflush(h.fp.get());
+  return traced("ndxAdd", rc);
+}
+
+static int _del(NdxFile& h, int r, const std::string& k) {
+  if (_findRno(h, r, k) != 0) return -1;
+  Node& nd = h.node;
+  int i = curIno(h);
+  bool wasLast = i == nd.n - 1;
+  delItem(nd, i);
+  wrPage(h, nd);
+  while (wasLast && h.depth > 1) {
+    Node& pg = h.node;
+    bool haveL = pg.n > 0;
+    std::vector<unsigned char> last;
+    if (haveL) last.assign(item(pg, pg.n - 1), item(pg, pg.n - 1) + h.itmlen);
+    if (up(h) != 0) return -1;
+    Node& par = h.node;
+    int j = curIno(h);
+    if (j < 0 || j > par.n) return damaged(h);
+    if (j == par.n) break;  // hangs from nxt: no separator above it
+    wasLast = j == par.n - 1;
+    if (haveL)
+      std::memcpy(item(par, j) + 2, last.data() + 2, static_cast<size_t>(h.itmlen) - 2);
+    else
+      delItem(par, j);
+    wrPage(h, par);
+  }
+  return 0;
+}
+
+int ndxDel(NdxFile& h, int rno, const std::string& text) {
+  if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
+  if (!usable(h)) return traced("ndxDel", -1);
+  int rc = _del(h, rno, formatkey(h, text));
+  h.walkdir = 0;
+  std::fflush(h.fp.get());
+  return traced("ndxDel", rc);
+}

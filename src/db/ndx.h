@@ -1,0 +1,86 @@
+// Index files: B-trees of 512-byte pages whose leaves hold (key, record number)
+// entries in key order. A handle remembers one position in its tree (the path from
+// the root to the current entry) and holds one page in memory.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vm/run.h"
+
+constexpr int kNdxPage = 512;
+constexpr int kNdxMaxKey = 100;
+constexpr int kNdxMaxExpr = 502;  // room for the key expression in the header, terminator included
+
+struct NdxFileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using NdxFp = std::unique_ptr<std::FILE, NdxFileCloser>;
+
+// One page in memory, with room for one item more than a page holds (an item is
+// inserted before a full page is split).
+struct Node {
+  int pno = 0;  // page number; 0 when nothing is loaded
+  int n = 0;    // item count
+  std::array<unsigned char, kNdxPage + kNdxMaxKey + 4> buf{};
+  int nxt = 0;  // right-most child, 0 when none
+  int itmlen = 0;
+};
+
+struct NdxFile {
+  std::string fn;  // file name with extension, as given
+  NdxFp fp;        // null while closed
+  int root = 0;
+  int pages = 0;
+  char ktype = 'C';  // 'C' or 'N'
+  int itmlen = 0;
+  std::string expr;
+  int keylen = 0;
+  int maxitms = 0;
+  // Current position: page and item index at each level, root first.
+  int depth = 0;
+  std::vector<int> nno, ino;
+  Node node;   // the page of the deepest level
+  Steps code;  // the key expression, compiled at open
+  // Damage detection: set once the file shows an inconsistency; every later call
+  // that needs the tree then fails.
+  int bad = 0;
+  int walkdir = 0;              // direction of the current run of steps (1, -1, 0 none)
+  unsigned gen = 0;             // stamp of the current descent or run of steps
+  std::vector<unsigned> seen;   // per page: the stamp of the last time it was entered
+};
+
+// 0; -1 cannot create or open, or the expression does not compile; -2 header
+// unreadable; -3 the header contradicts the file; -99 invalid key (type, width or
+// an expression text of 502 characters or more).
+int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width);
+int ndxOpen(NdxFile& h, const std::string& fn);
+int ndxClose(NdxFile& h);
+int ndxTop(NdxFile& h);     // record number of the first entry; -2 empty; -1 closed
+int ndxBottom(NdxFile& h);  // record number of the last entry; -1 empty or closed
+int ndxFwd(NdxFile& h);     // next entry from the position; -1 at the end
+int ndxBak(NdxFile& h);     // previous entry; -1 at the beginning
+// First entry whose key matches text over min(len, key length) bytes (a numeric
+// index compares whole numbers); below 1 when none.
+int ndxFind(NdxFile& h, int len, const std::string& text);
+// Positions on (key, rno): 0 found, 1 the key exists but not with rno, 2 no such
+// key, -1 closed or damaged.
+int ndxFindRno(NdxFile& h, int rno, const std::string& text);
+int ndxAdd(NdxFile& h, int rno, const std::string& text);  // 0; -1 closed, damaged or rno outside 1..65535
+int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
+std::string ndxGetFn(const NdxFile& h);
+std::string ndxGetExpr(const NdxFile& h);
+int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+int ndxSetDbg(int level);          // returns the old trace level
+
+// The stored key for a key text: space-padded text, or the six-byte number.
+std::string formatkey(const NdxFile& h, const std::string& text);
+
+// The file layer beneath ndxCreate and ndxOpen, without compiling the key
+// expression: writes a new empty index file, and opens one.
+int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int width);
+int _ndxOpen(NdxFile& h, const std::string& fn);

@@ -1,0 +1,10 @@
+// Memory files: the memory variables saved to and restored from ".mem" files.
+#pragma once
+#include <string>
+
+// Writes the variables whose names match pattern (flag not 0) or do not match it
+// (flag 0): 0, or -1 when the file cannot be created.
+int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag);
+// Restores every variable of the file: 0; -1 when it cannot be opened; -2 when it
+// is not a valid memory file (the variables read before the fault stay).
+int Xq7RestoreMem(const std::string& fn);

@@ -1,0 +1,4 @@
+SET TALK OFF
+SET ECHO ON
+? 1 : ? 2
+STOP

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "vm/bcd.h"
+
+static std::string Hex(const std::string& b) {
+  static const char* h = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : b) {
+    if (!out.empty()) out += ' ';
+    out += h[c >> 4];
+    out += h[c & 15];
+  }
+  return out;
+}
+
+TEST(Bcd, EncodesSignExponentAndDigits) {
+  struct Case {
+    double x;
+    const char* hex;
+  } cases[] = {
+      {0, "40 00 00 00 00 00"},        {1, "40 10 00 00 00 00"},
+      {-12.5, "C1 12 50 00 00 00"},    {0.001, "3D 10 00 00 00 00"},
+      {-1, "C0 10 00 00 00 00"},       {5, "40 50 00 00 00 00"},
+      {123456789012.0, "4B 12 34 56 78 90"},
+      {9.99999999995, "41 10 00 00 00 00"},  // rounds up into the next exponent
+      {1e-64, "00 10 00 00 00 00"},    {-9e63, "FF 90 00 00 00 00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hex(d2bcd6(c.x)), c.hex) << c.x;
+}
+
+TEST(Bcd, DecodesWhatItEncodes) {
+  for (double x : {0.0, 1.0, -12.5, 0.001, 3.25, -987654.321, 1e20, 4.5e-30})
+    EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(x)), x) << x;
+  // Eleven digits after rounding, ten kept.
+  EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(123456789012.0)), 123456789000.0);
+  EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(2.0 / 3.0)), 0.6666666666);
+}
+
+TEST(Bcd, NumbersOutsideTheExponentRangeStayInTheForm) {
+  // Too large: the largest number with the sign kept, never a flipped sign bit.
+  EXPECT_EQ(Hex(d2bcd6(1e70)), "7F 99 99 99 99 99");
+  EXPECT_EQ(Hex(d2bcd6(-1e70)), "FF 99 99 99 99 99");
+  EXPECT_EQ(Hex(d2bcd6(INFINITY)), "7F 99 99 99 99 99");
+  // Too small, or not a number: zero.
+  EXPECT_EQ(Hex(d2bcd6(1e-70)), "40 00 00 00 00 00");
+  EXPECT_EQ(Hex(d2bcd6(NAN)), "40 00 00 00 00 00");
+  EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(-1e70)), -9.999999999e63);
+}
