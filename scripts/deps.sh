@@ -10,6 +10,7 @@ need=(
   "cmake:/usr/bin/cmake"
   "ninja-build:/usr/bin/ninja"
   "libgtest-dev:/usr/include/gtest/gtest.h"
+  "libvterm-dev:/usr/include/vterm.h"
 )
 
 missing=()
