@@ -10,6 +10,8 @@ need=(
   "cmake:/usr/bin/cmake"
   "ninja-build:/usr/bin/ninja"
   "libgtest-dev:/usr/include/gtest/gtest.h"
+  "libvterm-dev:/usr/include/vterm.h"
+  "sqlite3:/usr/bin/sqlite3"
 )
 
 missing=()

@@ -1,0 +1,217 @@
+// Record commands: the record functions, opening and selecting tables, moving
+// through them (GO, SKIP, LOCATE, CONTINUE) and the scoped walk they share.
+#include "commands/rundb.h"
+
+#include <cstdio>
+
+#include "compiler/compile.h"
+#include "db/db.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/console.h"
+#include "vm/env.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+// The condition of the last LOCATE, for CONTINUE.
+static std::optional<std::string> _locate;
+
+int Talk() { return g_opt[OPT_TALK]; }
+
+RecExpr CompileRecExpr(const std::string& text) {
+  RecExpr e;
+  e.ok = doEval(text, 50, e.code) == 0 && !e.code.empty();
+  if (!e.ok) SynErr(text);
+  return e;
+}
+
+bool RunRecExpr(const RecExpr& e, std::string& value) {
+  return e.ok && RunExpr(e.code, value) == 0;
+}
+
+bool CondHolds(const RecExpr& cond) {
+  std::string v;
+  return RunRecExpr(cond, v) && errnum == 0 && L_FmVTLD(v) != 0;
+}
+
+int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act) {
+  RecExpr cond = CompileRecExpr(forText);
+  if (!cond.ok) return -1;
+  dbSkipTo(-1, start);
+  for (int i = 0; i < count && !dbEOF(-1);) {
+    bool holds = CondHolds(cond);
+    if (errnum) break;
+    if (holds) {
+      act();
+      if (errnum) break;
+    }
+    ++i;
+    if (i < count) dbSkip(-1, 1);
+  }
+  return 0;
+}
+
+void RecordLine(const std::vector<std::string>* values) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%05d %c", dbRECNO(-1), dbDELETED(-1) ? '*' : ' ');
+  SayTxt(0, head);
+  if (values && !values->empty()) {
+    for (const std::string& v : *values) {
+      SayVal(-1, v);
+      SayTxt(-1, " ");
+    }
+  } else {
+    for (int f = 0; f < dbCOLS(-1); ++f) {
+      SayTxt(-1, dbVal(-1, f));
+      SayTxt(-1, " ");
+    }
+  }
+  SayNL();
+}
+
+// The record functions take one argument that must be 0.
+static bool argIsZero(int sp, Stack& stk, const char* usage) {
+  if (sp < 1 || N_Trunc(stk[sp - 1]) != 0) {
+    ArgErr(usage);
+    return false;
+  }
+  return true;
+}
+
+static int replaceTop(int sp, Stack& stk, const std::string& v) {
+  if (sp >= 1) stk[sp - 1] = v;
+  return 0;
+}
+
+int OpFnEof(int sp, Stack& stk) {
+  if (!argIsZero(sp, stk, "EOF()") || !DbChk()) return 0;
+  return replaceTop(sp, stk, dbEOF(-1) ? "-1" : "0");
+}
+
+int OpFnDeleted(int sp, Stack& stk) {
+  if (!argIsZero(sp, stk, "DELETED()") || !DbChk()) return 0;
+  return replaceTop(sp, stk, dbDELETED(-1) ? "-1" : "0");
+}
+
+int OpFnRecno(int sp, Stack& stk) {
+  if (!DbChk() || !argIsZero(sp, stk, "RECNO()")) return 0;
+  return replaceTop(sp, stk, std::to_string(dbRECNO(-1)));
+}
+
+int OpUse(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  std::string name = stk[sp - 1];
+  if (dbOPEN(-1)) dbClose(-1);
+  if (name != "-") {
+    int r = dbOpen(-1, name + ".dbf");
+    if (r == -1 || r == -2 || r == -3) {
+      std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
+      errnum = 1;
+    }
+  }
+  return _popStk(sp, stk, 1);
+}
+
+// The word, or a prefix of it of at least four letters.
+static bool abbrev(const std::string& s, const std::string& word) {
+  if (s.size() > word.size() || word.compare(0, s.size(), s) != 0) return false;
+  return s.size() == word.size() || s.size() >= 4;
+}
+
+int OpSelect(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  std::string name = stk[sp - 1];
+  strUpper(name);
+  static const char* const words[] = {"A", "B", "C", "D", "PRIMARY", "SECONDARY"};
+  static const int areas[] = {0, 1, 2, 3, 0, 1};
+  int k = 0;
+  while (k < 6 && !abbrev(name, words[k])) ++k;
+  if (k < 6)
+    dbSelect(areas[k]);
+  else
+    ArgErr("SELECT {PRIMARY|SECONDARY|A-D}");
+  return _popStk(sp, stk, 1);
+}
+
+int OpSetNdx(int sp, Stack& stk) {
+  int n = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
+  if (n < 0 || n + 1 > sp) return -sp - 1;
+  dbClrIndex(-1);
+  // Index files open into the slots from 0 upward, the first name controlling.
+  if (DbChk()) {
+    for (int i = 0; i < n; ++i) {
+      if (dbSetIndex(-1, i, qs2s(stk[sp - 1 - n + i])) != 0) {
+        SetErr("INDEX FILE CANNOT BE OPENED", "");
+        break;
+      }
+    }
+  }
+  return _popStk(sp, stk, n + 1);
+}
+
+int OpDGoto(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == -1) SetErr("RECORD NOT IN INDEX", "");
+  return _popStk(sp, stk, 1);
+}
+
+static void sayRecord() {
+  if (Talk()) std::printf("RECORD: %05d\n", dbRECNO(-1));
+}
+
+int OpSkip(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  if (DbChk()) {
+    dbSkip(-1, N_Trunc(stk[sp - 1]));
+    sayRecord();
+  }
+  return _popStk(sp, stk, 1);
+}
+
+// Searches on from the current record to the first one where the condition holds.
+static void searchOn(const RecExpr& cond) {
+  while (!dbEOF(-1)) {
+    bool holds = CondHolds(cond);
+    if (errnum) return;
+    if (holds) break;
+    dbSkip(-1, 1);
+  }
+  if (!Talk()) return;
+  if (dbEOF(-1))
+    std::printf("END OF FILE ENCOUNTERED\n");
+  else
+    sayRecord();
+}
+
+int OpLocate(int sp, Stack& stk) {
+  if (sp < 2) return -2;
+  if (DbChk()) {
+    _locate = stk[sp - 1];
+    RecExpr cond = CompileRecExpr(*_locate);
+    if (cond.ok) {
+      if (N_Trunc(stk[sp - 2]) != 0)
+        dbSkip(-1, 1);
+      else
+        dbTop(-1);
+      searchOn(cond);
+    }
+  }
+  return _popStk(sp, stk, 2);
+}
+
+int OpContinue(int, Stack&) {
+  if (!_locate) {
+    if (Talk()) std::printf("RECORD: %05d\n", 1);
+    return 0;
+  }
+  if (!DbChk()) return 0;
+  RecExpr cond;
+  cond.ok = doEval(*_locate, 50, cond.code) == 0 && !cond.code.empty();
+  if (!cond.ok) {
+    SetErr("CAN'T CONTINUE", "");
+    return 0;
+  }
+  dbSkip(-1, 1);
+  searchOn(cond);
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Shared pieces of the record commands: the FOR condition, the scoped walk and the
+// record line.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vm/run.h"
+
+// A FOR condition or listed expression compiled once and run per record.
+struct RecExpr {
+  Steps code;
+  bool ok = false;
+};
+// Compiles an expression text; a text that is no expression raises a syntax error.
+RecExpr CompileRecExpr(const std::string& text);
+// Runs the expression on the current record; false when it left no value.
+bool RunRecExpr(const RecExpr& e, std::string& value);
+// The condition holds on the current record: its value is true. An error inside the
+// condition leaves errnum set.
+bool CondHolds(const RecExpr& cond);
+
+// Walks the scope (start record, count) of the selected area and calls act on each
+// record where the condition holds; stops early on an error. 0, or -1 when the
+// condition does not compile.
+int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act);
+
+// The record line of LIST and DISPLAY: number, deletion mark, then the displayed
+// values, or every field's raw text when values is empty.
+void RecordLine(const std::vector<std::string>* values);
+
+int Talk();  // SET TALK is on

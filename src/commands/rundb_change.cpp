@@ -1,0 +1,155 @@
+// Record commands that change or count: APPEND, REPLACE, DELETE, RECALL, PACK,
+// COUNT and SUM.
+#include <cstdio>
+
+#include "commands/rundb.h"
+#include "db/db.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+int OpAddRec(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  bool carry = N_Trunc(stk[sp - 1]) == 1;
+  if (DbChk()) {
+    if (dbAppend(-1) == -3) {
+      SetErr("TOO MANY RECORDS", "");
+    } else if (carry && g_opt[OPT_CARRY] && dbRECNO(-1) > 1) {
+      int r = dbRECNO(-1);
+      dbSkipTo(-1, r - 1);
+      std::string image = dbRow(-1);
+      dbSkipTo(-1, r);
+      dbRepl0(-1);
+      dbSetRow(-1, image);
+      dbReplace(-1);
+    }
+  }
+  return _popStk(sp, stk, 1);
+}
+
+int OpUpdRec0(int, Stack&) {
+  if (DbChk()) dbRepl0(-1);
+  return 0;
+}
+
+int OpSetFld(int sp, Stack& stk) {
+  if (sp < 2) return -2;
+  if (DbChk()) {
+    const std::string& name = stk[sp - 1];
+    const std::string& value = stk[sp - 2];
+    int f = dbFno(-1, name);
+    if (f < 0) {
+      // Nothing of this REPLACE is written: the record goes back to its before-image.
+      if (_row0) dbSetRow(-1, *_row0);
+      _row0.reset();
+      SetErr("FIELD CANNOT BE FOUND", name);
+    } else {
+      char typ;
+      int len, dec;
+      GetTyp(value, typ, len, dec);
+      if (typ == 'L')
+        dbSetVal(-1, f, L_FmVTLD(value) ? "T" : "F");
+      else if (typ == 'N' && dbTyp(-1, f) == 'C')
+        dbSetVal(-1, f, s2qs(fmtExpr(value)));
+      else
+        dbSetVal(-1, f, value);
+    }
+  }
+  return _popStk(sp, stk, 2);
+}
+
+int OpUpdRec2(int, Stack&) {
+  if (DbChk()) dbReplace(-1);
+  return 0;
+}
+
+int OpRemove(int, Stack&) {
+  dbRemove(-1);
+  return 0;
+}
+
+// DELETE and RECALL: mark or clear the records of the scope, counting the changes.
+static int markWalk(int sp, Stack& stk, bool del) {
+  if (sp < 3) return -3;
+  if (DbChk()) {
+    int n = 0;
+    int r = ScopedWalk(stk[sp - 1], N_Trunc(stk[sp - 3]), N_Trunc(stk[sp - 2]), [&] {
+      if (dbDELETED(-1) != (del ? 1 : 0)) ++n;
+      if (del)
+        dbDelete(-1);
+      else
+        dbRecall(-1);
+    });
+    if (r == 0 && Talk()) std::printf(del ? "%05d DELETION(S)\n" : "%05d RECALL(S)\n", n);
+  }
+  return _popStk(sp, stk, 3);
+}
+
+int OpDel1(int sp, Stack& stk) { return markWalk(sp, stk, true); }
+int OpRecall1(int sp, Stack& stk) { return markWalk(sp, stk, false); }
+
+int OpPack(int, Stack&) {
+  if (!DbChk()) return 0;
+  dbPack(-1);
+  if (Talk()) std::printf("PACK COMPLETE, %05d RECORDS COPIED\n", dbRMAX(-1));
+  dbReindex(Talk());  // the open indexes are rebuilt over the packed table
+  return 0;
+}
+
+int OpCount1(int sp, Stack& stk) {
+  if (sp < 4) return -4;
+  if (DbChk()) {
+    std::string var = stk[sp - 1];
+    int n = 0;
+    int r = ScopedWalk(stk[sp - 2], N_Trunc(stk[sp - 4]), N_Trunc(stk[sp - 3]), [&] { ++n; });
+    if (r == 0 && errnum == 0) {
+      if (Talk()) std::printf("COUNT = %05d\n", n);
+      if (var != "-") PutV(strUpper(var), 0, 0, std::to_string(n));
+    }
+  }
+  return _popStk(sp, stk, 4);
+}
+
+int OpSum1(int sp, Stack& stk) {
+  int m = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
+  if (m < 0 || m + 5 > sp) return -sp - 1;
+  int k = N_Trunc(stk[sp - 5 - m]);
+  if (k < 0 || m + k + 5 > sp) return -sp - 1;
+  const int delta = m + k + 5;
+  if (!DbChk()) return _popStk(sp, stk, delta);
+  if (k > 6) {
+    SetErr("MORE THAN 6 FIELDS TO SUM", "");
+    return _popStk(sp, stk, delta);
+  }
+  if (k < 1) {
+    SetErr("NO EXPRESSION TO SUM", "");
+    return _popStk(sp, stk, delta);
+  }
+  const std::string& forText = stk[sp - 2 - m];
+  int count = N_Trunc(stk[sp - 3 - m]);
+  int start = N_Trunc(stk[sp - 4 - m]);
+  std::vector<RecExpr> exprs;
+  for (int i = 0; i < k; ++i) {
+    exprs.push_back(CompileRecExpr(stk[sp - 5 - m - k + i]));
+    if (!exprs.back().ok) return _popStk(sp, stk, delta);
+  }
+  double total[6] = {};
+  int r = ScopedWalk(forText, start, count, [&] {
+    if (g_opt[OPT_DELETED] && dbDELETED(-1)) return;
+    std::string v;
+    for (int i = 0; i < k && errnum == 0; ++i)
+      if (RunRecExpr(exprs[static_cast<size_t>(i)], v)) total[i] += std::atof(v.c_str());
+  });
+  if (r == 0 && errnum == 0) {
+    if (Talk()) {
+      for (int i = 0; i < k; ++i) std::printf("%f ", total[i]);
+      std::printf("\n");
+    }
+    for (int i = 0; i < k && i < m; ++i) {
+      std::string name = stk[sp - 1 - m + i];
+      PutV(strUpper(name), 0, 0, strFmt("%f", total[i]));
+    }
+  }
+  return _popStk(sp, stk, delta);
+}

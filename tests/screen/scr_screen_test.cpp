@@ -1,0 +1,78 @@
+// The key reader and the field editor in a real terminal (through scr_probe).
+#include <gtest/gtest.h>
+
+#include "term.h"
+
+TEST(ScrScreen, KeysArriveTranslatedOneReadAtATime) {
+  Term t;
+  t.StartProgram(SCR_PROBE, {"keys", "7"});
+  ASSERT_TRUE(t.WaitFor("READY"));
+  // Each key is read in raw mode: no echo, no waiting for Enter, Ctrl-Q and
+  // Ctrl-S get through, Enter is 13 and Backspace 8. (Between two reads the
+  // terminal is in line mode, so each key is sent once the next read has begun.)
+  struct {
+    std::string key;
+    int row;
+    const char* shows;
+  } steps[] = {{"x", 1, "KEY 120"},         {keys::Ctrl('Q'), 2, "KEY 17"}, {keys::Ctrl('S'), 3, "KEY 19"},
+               {keys::Enter, 4, "KEY 13"},  {keys::Backspace, 5, "KEY 8"},  {keys::Up, 7, "KEY 72"}};
+  for (auto& s : steps) {
+    ASSERT_TRUE(t.WaitRawMode());
+    t.Send(s.key);
+    ASSERT_TRUE(t.WaitRow(s.row, s.shows));
+  }
+  EXPECT_EQ(t.Row(6), "KEY 224");
+  EXPECT_EQ(t.WaitExit(), 0);
+  struct termios m = t.Mode();
+  EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_iflag & ICRNL));
+}
+
+TEST(ScrScreen, LoneEscOnTheTerminal) {
+  Term t;
+  t.StartProgram(SCR_PROBE, {"keys", "2"});
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send(keys::Esc);
+  ASSERT_TRUE(t.WaitRow(1, "KEY 27"));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send(keys::Ctrl('D'));  // in raw mode Ctrl-D is a key, not the end of input
+  ASSERT_TRUE(t.WaitRow(2, "KEY 4"));
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST(ScrScreen, FieldEditorOnTheScreen) {
+  Term t;
+  t.StartProgram(SCR_PROBE, {"get", "12/31", "99/99"});
+  // COLON and INTENSITY: the field in reverse video between colons; the
+  // picture's fixed position is blanked; the cursor on the first position.
+  ASSERT_TRUE(t.WaitRow(2, "          :12 31:"));
+  ASSERT_TRUE(t.WaitCursor(2, 11));
+  EXPECT_FALSE(t.Reverse(2, 10));
+  for (int c = 11; c <= 15; ++c) EXPECT_TRUE(t.Reverse(2, c)) << c;
+  EXPECT_FALSE(t.Reverse(2, 16));
+  // Letters are refused, digits typed over, Right passes the blank, Ins shows.
+  t.Send("a0" + keys::Right + keys::Right + "5" + keys::Ins);
+  ASSERT_TRUE(t.WaitRow(0, "                  INSERT"));
+  ASSERT_TRUE(t.WaitRow(2, "          :02 51:"));
+  ASSERT_TRUE(t.WaitCursor(2, 15));
+  // Typing the last position with CONFIRM off ends the edit with 13.
+  t.Send("9");
+  ASSERT_TRUE(t.WaitRow(4, "KEY 13 [02 59]"));
+  t.Send(keys::Ctrl('W'));
+  ASSERT_TRUE(t.WaitRow(4, "KEY 23 [02 59]"));
+  ASSERT_TRUE(t.WaitRow(5, "DONE"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  struct termios m = t.Mode();
+  EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_iflag & ICRNL));
+}
+
+TEST(ScrScreen, TerminalGivenBackWhenKilledInsideAnEdit) {
+  Term t;
+  t.StartProgram(SCR_PROBE, {"get", "abc"});
+  ASSERT_TRUE(t.WaitRow(2, "          :abc:"));
+  struct termios raw = t.Mode();
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO));
+  t.Kill(SIGTERM);
+  EXPECT_EQ(t.WaitExit(), -1);
+  struct termios m = t.Mode();
+  EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_iflag & ICRNL));
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "db/db.h"
+#include "shell/shell.h"
+#include "testutil.h"
+#include "vm/run.h"
+
+namespace {
+
+int RunCode(std::initializer_list<const char*> prog) {
+  Steps steps(prog.begin(), prog.end());
+  Stack stk = NewStack(30);
+  errmsg.reset();
+  errnum = 0;
+  return doRun1(steps, 0, stk);
+}
+
+// T.dbf: NAME C 3, record 1 "ANN" marked deleted.
+void OpenTable() {
+  DbfTable t;
+  ASSERT_EQ(dbfCreate(t, "T"), 0);
+  dbfFld(t, 1, "NAME", 'C', 3, 0);
+  dbfFld(t, 0, "", ' ', 0, 0);
+  dbfAppend(t);
+  t.row = "*ANN";
+  dbfReplace(t);
+  dbfClose(t);
+  dbInit();
+  ASSERT_EQ(dbOpen(-1, "T"), 0);
+}
+
+}  // namespace
+
+TEST(RecordCommands, AppendCarriesThePreviousRecord) {
+  TempDir tmp;
+  struct Case {
+    int carryOpt;
+    const char* flag;
+    const char* row;
+  } cases[] = {
+      {1, "PUSH 1", "*ANN"},  // APPEND with CARRY: the whole image, deletion mark too
+      {0, "PUSH 1", "    "},
+      {1, "PUSH 0", "    "},  // APPEND BLANK never carries
+  };
+  for (const Case& c : cases) {
+    OpenTable();
+    g_opt[OPT_CARRY] = c.carryOpt;
+    EXPECT_EQ(RunCode({c.flag, "ADDREC", "END"}), 0);
+    EXPECT_EQ(errnum, 0);
+    EXPECT_EQ(dbRECNO(-1), 2);
+    EXPECT_EQ(dbEOF(-1), 0);
+    EXPECT_EQ(dbRow(-1), c.row);
+    dbSkipTo(-1, 1);
+    dbSkipTo(-1, 2);
+    EXPECT_EQ(dbRow(-1), c.row);  // written to the file
+    dbReset();
+  }
+  g_opt[OPT_CARRY] = 0;
+}
