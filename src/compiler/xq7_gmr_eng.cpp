@@ -53,7 +53,8 @@ static void blkCheck(int type) {
 
 // One block operation or label of a template, "{...}" without the braces.
 static void directive(const std::string& d, std::string& out) {
-  int arg = d.size() > 1 ? std::atoi(d.c_str() + d.find(' ') + 1) : 0;
+  size_t blank = d.find(' ');
+  int arg = blank == std::string::npos ? 0 : std::atoi(d.c_str() + blank + 1);
   if (d == "BLK") {
     out += BLK();
   } else if (d == "VAL") {
