@@ -57,6 +57,10 @@ struct Rule {
   std::span<const Alt> (*lazy)() = nullptr;  // alternatives assembled at first use
 };
 
+// Marks a rule free of block operations, whose result at a position is kept for
+// the rest of the parse: backtracking over nested expressions then stays linear.
+constexpr bool kMemo = true;
+
 constexpr El L(const char* word) { return {E_LIT, word, 0, nullptr}; }
 constexpr El T(int type) { return {E_TOK, nullptr, type, nullptr}; }
 constexpr El R(const Rule& r) { return {E_RULE, nullptr, 0, &r}; }

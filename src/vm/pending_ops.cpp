@@ -7,21 +7,10 @@ static int Unbuilt() {
   return 0;
 }
 
-// Record commands
-int OpFind(int, Stack&) { return Unbuilt(); }
-int OpNdx(int, Stack&) { return Unbuilt(); }
-int OpReindex(int, Stack&) { return Unbuilt(); }
-
 // Create and modify structure
 int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
-int OpClEol(int, Stack&) { return Unbuilt(); }
-int OpClGets(int, Stack&) { return Unbuilt(); }
-int OpCls(int, Stack&) { return Unbuilt(); }
-int OpGet(int, Stack&) { return Unbuilt(); }
-int OpRead(int, Stack&) { return Unbuilt(); }
-int OpSay(int, Stack&) { return Unbuilt(); }
 
 // EDIT
 int OpEdit(int, Stack&) { return Unbuilt(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "screen/xq7read.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -147,6 +148,7 @@ int OpClMem(int, Stack&) {
 
 int OpClAll(int, Stack&) {
   VarClear();
+  AtClear();
   dbReset();
   return 0;
 }

@@ -98,6 +98,7 @@ TEST(Statement, ConsoleAndMemory) {
       {"RELEASE A, B", "PUSH A|PUSH -1|PUSH B|PUSH -1|PUSH 1|INC|RELEASE"},
       {"RELEASE ALL", "PUSH *|PUSH -1|PUSH 0|INC|RELEASE"},
       {"RELEASE", "PUSH *|PUSH -1|PUSH 0|INC|RELEASE"},
+      {"RELEASE ALL LIKE 2 :X", "PUSH 2:X|PUSH -1|PUSH 0|INC|RELEASE"},
       {"RELEASE A,", "PUSH A|PUSH -1|PUSH *|PUSH -1|PUSH 1|INC|RELEASE"},
       {"RENAME \"a\" TO \"b\"", "PUSH \"a\"|PUSH \"b\"|REN"},
       {"RESET", "PUSH *|RESET"},
@@ -244,7 +245,7 @@ TEST(Statement, SyntaxErrors) {
 
 TEST(Control, CodeWithLabelsAndMarkers) {
   EXPECT_EQ(Code({"IF A", "ENDIF"}), ":*|PUSH A|PUSH 1|GETV|JPF B00011|LBL B00011|LBL B00012|:*");
-  EXPECT_EQ(Code({"IF A", "ELSE", "ENDIF end of test"}),
+  EXPECT_EQ(Code({"IF A", "ELSE", "ENDIF end-of test 2/3"}),
             ":*|PUSH A|PUSH 1|GETV|JPF B00011|:*|JP B00012|LBL B00011|:*|LBL B00012|:*");
   EXPECT_EQ(Code({"DO WHILE W", "LOOP", "ENDDO"}),
             "LBL B0001001|:*|PUSH W|PUSH 1|GETV|JPF B0001002|:*|JP B0001001|:*|JP B0001001|LBL B0001002|:*");
@@ -330,4 +331,31 @@ TEST(Control, ElseWithoutIfFailsToLink) {
 TEST(Control, BlockNumberingRestartsWithEachCompile) {
   Prog({"IF A", "ENDIF"});
   EXPECT_EQ(Code({"DO WHILE A", "ENDDO"}).substr(0, 12), "LBL B0001001");
+}
+
+TEST(Statement, ArbitraryTokenSoupIsHandled) {
+  // Lines built from pieces of every statement form: each must compile or be
+  // refused cleanly, never read past its tokens.
+  const char* pieces[] = {"IF", "ELSE", "ENDIF", "DO", "WHILE", "CASE", "ENDCASE", "LOOP", "ENDDO", "?", "@",
+                          "SAY", "GET", "TO", "FOR", "ALL", "NEXT", "LIKE", "SET", "STORE", "LIST", "USE",
+                          "INDEX", "REPLACE", "WITH", "(", ")", "[", "]", ",", ":", ";", "+", "-", "*", "^",
+                          "<", ">", "=", ".AND.", "$", "!", "#", "&", "X", "Y", "LEN", "1", "\"s\"", "'", "THEN"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  CaptureStdout cap;  // link errors are written as they happen
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<std::string> lines(1 + next() % 3);
+    for (std::string& line : lines)
+      for (unsigned k = next() % 12; k > 0; --k) line += std::string(pieces[next() % std::size(pieces)]) + " ";
+    Steps steps;
+    std::vector<std::string> copy = lines;
+    int rc = doCompile(1, static_cast<int>(lines.size()), lines, 10000, steps);
+    ASSERT_TRUE(rc >= -2 && rc <= 1) << copy[0];
+    if (rc == 0) {
+      ASSERT_EQ(steps.back(), "END") << copy[0];
+    }
+    Steps expr;
+    rc = doEval(copy[0], 100, expr);
+    ASSERT_TRUE(rc >= -1 && rc <= 1) << copy[0];
+  }
 }

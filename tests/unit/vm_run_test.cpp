@@ -146,3 +146,21 @@ TEST(Run, GetWordDStopsAtParenAndHighBytes) {
   GetWordD("A$B\xc3x", 10, w);
   EXPECT_EQ(w, "A$B");
 }
+
+TEST(Run, DispatchIgnoresCaseAndOperands) {
+  // Opcode words are found whatever their case, and a "(" ends the word.
+  for (const char* add : {"ADD", "add", "Add"}) {
+    Steps steps{"PUSH 2", "S2N", "PUSH 3", "S2N", add, "END"};
+    Stack stk = NewStack(10);
+    errnum = 0;
+    ASSERT_EQ(doRun1(steps, 0, stk), 1) << add;
+    EXPECT_EQ(std::atof(stk[0].c_str()), 5) << add;
+  }
+  for (const char* len : {"=LEN", "=LEN()", "=len"}) {
+    Steps steps{"PUSH \"abcd\"", "PUSH 1", len, "END"};
+    Stack stk = NewStack(10);
+    errnum = 0;
+    ASSERT_EQ(doRun1(steps, 0, stk), 1) << len;
+    EXPECT_EQ(std::atof(stk[0].c_str()), 4) << len;
+  }
+}

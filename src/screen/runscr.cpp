@@ -1,0 +1,70 @@
+// Opcode handlers of the full-screen statements.
+#include "screen/runscr.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "screen/scr.h"
+#include "screen/xq7read.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/env.h"
+#include "vm/opcodes.h"
+#include "vm/values.h"
+
+int OpCls(int, Stack&) {
+  AtClear();
+  ScrClear();
+  return 0;
+}
+
+int OpClGets(int, Stack&) {
+  AtClear();
+  return 0;
+}
+
+int OpClEol(int sp, Stack& stk) {
+  if (sp < 2) {
+    IntErr("1");
+    return 0;
+  }
+  ScrClrEol(N_Trunc(stk[sp - 2]), N_Trunc(stk[sp - 1]));
+  return _popStk(sp, stk, 2);
+}
+
+// Row and column stay on the stack for the GET of the same statement.
+int OpSay(int sp, Stack& stk) {
+  if (sp < 3) {
+    IntErr("1");
+    return 0;
+  }
+  const std::string& value = stk[sp - 1];
+  AtSay(N_Trunc(stk[sp - 3]), N_Trunc(stk[sp - 2]), value.empty() ? std::string() : fmtExpr(value));
+  return _popStk(sp, stk, 1);
+}
+
+int OpGet(int sp, Stack& stk) {
+  if (sp < 4) {
+    IntErr("1");
+    return 0;
+  }
+  std::string& name = stk[sp - 2];
+  strUpper(name);
+  int row = std::clamp(N_Trunc(stk[sp - 4]), 0, 23);
+  int col = std::clamp(N_Trunc(stk[sp - 3]), 0, 79);
+  AtGet(row, col, name, qs2s(stk[sp - 1]));
+  return _popStk(sp, stk, 2);
+}
+
+std::string FormatFile() {
+  const std::optional<std::string>& f = g_optval[OPT_FORMAT];
+  if (!f || f->empty()) return "";
+  return FnExtDflt(*f, ".fmt");
+}
+
+int OpRead(int, Stack&) {
+  std::string fmt = FormatFile();
+  if (!fmt.empty() && DoFile(fmt) == -1) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
+  Xq7Read();
+  return 0;
+}

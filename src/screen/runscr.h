@@ -1,0 +1,8 @@
+// The opcodes of the screen statements: CLS, CLGETS, CLEOL, SAY, GET, READ,
+// EDIT, BROWSE and MDCOMM (declared with the other handlers in vm/opcodes.h).
+#pragma once
+#include <string>
+
+// The file READ runs first under SET FORMAT TO: the option's text with ".fmt"
+// added when it has no extension; empty when no format is set.
+std::string FormatFile();

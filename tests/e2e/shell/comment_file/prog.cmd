@@ -1,0 +1,5 @@
+* a command file of comments
+
+NOTE and blank lines
+   	
+  * indented comment

@@ -1,0 +1,5 @@
+SET ECHO ON
+? 1
+SET STEP ON
+? 2
+? 3

@@ -1,0 +1,3 @@
+SET STEP ON
+? 1
+? 2

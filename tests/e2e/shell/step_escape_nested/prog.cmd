@@ -1,0 +1,2 @@
+DO inner
+? "after"
