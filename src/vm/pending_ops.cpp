@@ -7,11 +7,6 @@ static int Unbuilt() {
   return 0;
 }
 
-// Record commands
-int OpFind(int, Stack&) { return Unbuilt(); }
-int OpNdx(int, Stack&) { return Unbuilt(); }
-int OpReindex(int, Stack&) { return Unbuilt(); }
-
 // Create and modify structure
 
 // @ SAY/GET and READ
