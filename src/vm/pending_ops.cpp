@@ -8,15 +8,11 @@ static int Unbuilt() {
 }
 
 // Create and modify structure
-int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
 
 // EDIT
-int OpEdit(int, Stack&) { return Unbuilt(); }
 
 // BROWSE
-int OpBrowse(int, Stack&) { return Unbuilt(); }
 
 // Program text editor
-int OpMdComm(int, Stack&) { return Unbuilt(); }
