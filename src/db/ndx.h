@@ -70,6 +70,9 @@ int ndxFind(NdxFile& h, int len, const std::string& text);
 // Positions on (key, rno): 0 found, 1 the key exists but not with rno, 2 no such
 // key, -1 closed or damaged.
 int ndxFindRno(NdxFile& h, int rno, const std::string& text);
+// -4 from either: a write failed. The index is as it was before the call, unless
+// the failure came halfway through a change of several pages: then it is marked
+// damaged. Every page written is handed to the system before the call returns.
 int ndxAdd(NdxFile& h, int rno, const std::string& text);  // 0; -1 closed, damaged or rno outside 1..65535
 int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
 std::string ndxGetFn(const NdxFile& h);
