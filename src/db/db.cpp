@@ -100,7 +100,7 @@ int dbSelect(int area) {
 int dbOpen(int area, const std::string& fn) {
   WorkArea* w = wa(area);
   if (!w) return -1;
-  w->nndx = 0;
+  dbClrIndex(area);
   return dbfOpen(w->table, fn);
 }
 

@@ -353,26 +353,6 @@ static int _bottom(NdxFile& h) {
   }
 }
 
-// Positions after the last entry of the last leaf.
-static int toEnd(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
-  for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    curIno(h) = nd.n;
-    if (nd.nxt != 0) {
-      pno = nd.nxt;
-      continue;
-    }
-    if (nd.n == 0 || pll(nd, nd.n - 1) == 0) return 0;
-    curIno(h) = nd.n - 1;
-    pno = pll(nd, nd.n - 1);
-  }
-}
-
 static int _findRno(NdxFile& h, int r, const std::string& k) {
   if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
   for (;;) {
@@ -523,11 +503,35 @@ int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
 
+// Positions where a new entry with key k goes: after every entry with an equal
+// key, on the first greater entry or after the last entry of the last leaf. With
+// exact separators this is the place the exact find for (k, no record) reaches by
+// stepping over the equal entries, found in one descent.
+static int afterEqual(NdxFile& h, const std::string& k) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    int next = 0;
+    for (int i = 0; i < nd.n; i++) {
+      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
+        if (pll(nd, i) == 0) return 0;
+        next = pll(nd, i);
+        break;
+      }
+      curIno(h)++;
+    }
+    if (next == 0) next = nd.nxt;
+    if (next == 0) return 0;
+    pno = next;
+  }
+}
+
 static int _add(NdxFile& h, int r, const std::string& k) {
-  int res = _findRno(h, -1, k);
-  if (res < 0) return -1;
-  // Equal keys at the very end of the index: the step past them ran off the end.
-  if (h.depth == 0 && toEnd(h) != 0) return -1;
+  if (afterEqual(h, k) != 0) return -1;
   Node& nd = h.node;
   int at = curIno(h);
   if (at < 0 || at > nd.n) return damaged(h);
