@@ -452,13 +452,21 @@ int ndxClose(NdxFile& h) {
   return 0;
 }
 
+static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
 
-// ---- public tree operations ----
+int ndxAt(NdxFile& h) {
+  if (!usable(h) || h.depth == 0) return -1;
+  Node& nd = h.node;
+  int i = h.ino[h.depth - 1];
+  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
+  return rnoOf(nd, i);
+}
 
-static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+// ---- public tree operations ----
 
 static int traced(const char* what, int r) {
   if (dbg >= 2) std::printf("%s result=%d\n", what, r);
@@ -530,7 +538,8 @@ static int afterEqual(NdxFile& h, const std::string& k) {
   }
 }
 
-static int _add(NdxFile& h, int r, const std::string& k) {
+// Inserts (k, r) after the entries of equal key and splits full pages up the path.
+static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
   if (afterEqual(h, k) != 0) return -1;
   Node& nd = h.node;
   int at = curIno(h);
@@ -545,6 +554,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       wrPage(h, cur);
       return 0;
     }
+    split = true;
     // Split: the page keeps the first half, a new page takes the rest and nxt.
     int keep = cur.n / 2;
     Node nw;
@@ -570,8 +580,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       wrPage(h, rt);
       h.root = rt.pno;
       wrHeader(h);
-      if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
-      return _findRno(h, r, k) < 0 ? -1 : 0;
+      return 0;
     }
     if (up(h) != 0) return -1;
     Node& par = h.node;
@@ -584,6 +593,18 @@ static int _add(NdxFile& h, int r, const std::string& k) {
     wrHeader(h);
     insItem(par, j, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
   }
+}
+
+// The position ends on the new entry. After a split the entry is found again: it
+// is the last of its key, just before the place a further equal key would go.
+static int _add(NdxFile& h, int r, const std::string& k) {
+  bool split = false;
+  if (insert(h, r, k, split) != 0) return -1;
+  if (split) {
+    if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+    if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
+  }
+  return 0;
 }
 
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
