@@ -2,21 +2,17 @@
 // an unknown word does. A module that implements a group removes its lines here.
 #include "vm/opcodes.h"
 
-static int Unbuilt() {
+[[maybe_unused]] static int Unbuilt() {
   IntErr("doRunX 1");
   return 0;
 }
 
 // Create and modify structure
-int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
 
 // EDIT
-int OpEdit(int, Stack&) { return Unbuilt(); }
 
 // BROWSE
-int OpBrowse(int, Stack&) { return Unbuilt(); }
 
 // Program text editor
-int OpMdComm(int, Stack&) { return Unbuilt(); }
