@@ -100,7 +100,7 @@ int dbSelect(int area) {
 int dbOpen(int area, const std::string& fn) {
   WorkArea* w = wa(area);
   if (!w) return -1;
-  w->nndx = 0;
+  dbClrIndex(area);
   return dbfOpen(w->table, fn);
 }
 
@@ -296,7 +296,8 @@ int dbReplace(int area) {
     std::swap(*_row0, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i]));
-  if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
+  // An insert that split no page is left on its new entry already.
+  if (w->nndx > 0 && ndxAt(w->ndx[0]) != r) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
   ndxChk(area);
   _row0.reset();
   return 0;

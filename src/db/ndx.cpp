@@ -353,26 +353,6 @@ static int _bottom(NdxFile& h) {
   }
 }
 
-// Positions after the last entry of the last leaf.
-static int toEnd(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
-  for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    curIno(h) = nd.n;
-    if (nd.nxt != 0) {
-      pno = nd.nxt;
-      continue;
-    }
-    if (nd.n == 0 || pll(nd, nd.n - 1) == 0) return 0;
-    curIno(h) = nd.n - 1;
-    pno = pll(nd, nd.n - 1);
-  }
-}
-
 static int _findRno(NdxFile& h, int r, const std::string& k) {
   if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
   for (;;) {
@@ -472,13 +452,21 @@ int ndxClose(NdxFile& h) {
   return 0;
 }
 
+static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
 
-// ---- public tree operations ----
+int ndxAt(NdxFile& h) {
+  if (!usable(h) || h.depth == 0) return -1;
+  Node& nd = h.node;
+  int i = h.ino[h.depth - 1];
+  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
+  return rnoOf(nd, i);
+}
 
-static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+// ---- public tree operations ----
 
 static int traced(const char* what, int r) {
   if (dbg >= 2) std::printf("%s result=%d\n", what, r);
@@ -523,11 +511,36 @@ int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
 
-static int _add(NdxFile& h, int r, const std::string& k) {
-  int res = _findRno(h, -1, k);
-  if (res < 0) return -1;
-  // Equal keys at the very end of the index: the step past them ran off the end.
-  if (h.depth == 0 && toEnd(h) != 0) return -1;
+// Positions where a new entry with key k goes: after every entry with an equal
+// key, on the first greater entry or after the last entry of the last leaf. With
+// exact separators this is the place the exact find for (k, no record) reaches by
+// stepping over the equal entries, found in one descent.
+static int afterEqual(NdxFile& h, const std::string& k) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    int next = 0;
+    for (int i = 0; i < nd.n; i++) {
+      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
+        if (pll(nd, i) == 0) return 0;
+        next = pll(nd, i);
+        break;
+      }
+      curIno(h)++;
+    }
+    if (next == 0) next = nd.nxt;
+    if (next == 0) return 0;
+    pno = next;
+  }
+}
+
+// Inserts (k, r) after the entries of equal key and splits full pages up the path.
+static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
+  if (afterEqual(h, k) != 0) return -1;
   Node& nd = h.node;
   int at = curIno(h);
   if (at < 0 || at > nd.n) return damaged(h);
@@ -541,6 +554,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       wrPage(h, cur);
       return 0;
     }
+    split = true;
     // Split: the page keeps the first half, a new page takes the rest and nxt.
     int keep = cur.n / 2;
     Node nw;
@@ -566,8 +580,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       wrPage(h, rt);
       h.root = rt.pno;
       wrHeader(h);
-      if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
-      return _findRno(h, r, k) < 0 ? -1 : 0;
+      return 0;
     }
     if (up(h) != 0) return -1;
     Node& par = h.node;
@@ -580,6 +593,18 @@ static int _add(NdxFile& h, int r, const std::string& k) {
     wrHeader(h);
     insItem(par, j, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
   }
+}
+
+// The position ends on the new entry. After a split the entry is found again: it
+// is the last of its key, just before the place a further equal key would go.
+static int _add(NdxFile& h, int r, const std::string& k) {
+  bool split = false;
+  if (insert(h, r, k, split) != 0) return -1;
+  if (split) {
+    if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+    if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
+  }
+  return 0;
 }
 
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {

@@ -70,11 +70,14 @@ int ndxFind(NdxFile& h, int len, const std::string& text);
 // Positions on (key, rno): 0 found, 1 the key exists but not with rno, 2 no such
 // key, -1 closed or damaged.
 int ndxFindRno(NdxFile& h, int rno, const std::string& text);
-int ndxAdd(NdxFile& h, int rno, const std::string& text);  // 0; -1 closed, damaged or rno outside 1..65535
+// Inserts after the entries of equal key and leaves the position on the new entry:
+// 0; -1 closed, damaged or rno outside 1..65535.
+int ndxAdd(NdxFile& h, int rno, const std::string& text);
 int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
 std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
 int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
 
 // The stored key for a key text: space-padded text, or the six-byte number.
