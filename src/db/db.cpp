@@ -289,13 +289,19 @@ int dbReplace(int area) {
   int a = areaNo(area);
   dbfReplace(*t);
   int r = t->rno;
+  // A file open in two slots is kept once, or it would get the entry twice.
+  bool twice[kNdxSlots] = {};
+  for (int i = 1; i < w->nndx; ++i)
+    for (int j = 0; j < i && !twice[i]; ++j) twice[i] = ndxSameFile(w->ndx[i], w->ndx[j]);
   // Without a before-image of this record there is no old entry to remove.
   if (w->nndx > 0 && _row0 && _row0->size() == t->row.size()) {
     std::swap(*_row0, t->row);
-    for (int i = 0; i < w->nndx; ++i) ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+    for (int i = 0; i < w->nndx; ++i)
+      if (!twice[i]) ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i]));
     std::swap(*_row0, t->row);
   }
-  for (int i = 0; i < w->nndx; ++i) ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+  for (int i = 0; i < w->nndx; ++i)
+    if (!twice[i]) ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i]));
   // An insert that split no page is left on its new entry already.
   if (w->nndx > 0 && ndxAt(w->ndx[0]) != r) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
   ndxChk(area);
@@ -417,7 +423,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // Rebuilding an index that is open here: walk in file order, reopen it after.
   int same = -1;
   for (int i = 0; i < w->nndx && same < 0; ++i)
-    if (ndxGetFn(w->ndx[i]) == FnExtDflt(fn, ".ndx")) same = i;
+    if (ndxIsFile(w->ndx[i], fn)) same = i;
   int nndx = w->nndx;
   if (same >= 0) {
     ndxClose(w->ndx[same]);

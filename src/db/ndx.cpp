@@ -1,6 +1,8 @@
 // Index files: file format, positions and the B-tree algorithms.
 #include "db/ndx.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -391,6 +393,9 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
   if (!fp) return -1;
+  // Pages are read and written whole; no stream buffer may hold an old copy of one
+  // that another handle on the file has written since.
+  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
   unsigned char page[kNdxPage];
   if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
   int itmlen = page[7];
@@ -454,6 +459,33 @@ int ndxClose(NdxFile& h) {
 
 static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
 
+// Takes root and page count from the header again, so that two handles on one
+// file (the same index open in two areas) see each other's splits. False when
+// the handle cannot be used.
+static bool fresh(NdxFile& h) {
+  if (!usable(h)) return false;
+  unsigned char b[4];
+  if (std::fseek(h.fp.get(), 2, SEEK_SET) != 0 || std::fread(b, 1, 4, h.fp.get()) != 4) return damaged(h), false;
+  int root = get16(b), pages = get16(b + 2);
+  if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
+  h.root = root;
+  h.pages = pages;
+  return true;
+}
+
+static bool fileId(std::FILE* fp, struct stat& st) { return fp && fstat(fileno(fp), &st) == 0; }
+
+int ndxSameFile(const NdxFile& a, const NdxFile& b) {
+  struct stat sa, sb;
+  return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int ndxIsFile(const NdxFile& h, const std::string& fn) {
+  struct stat sa, sb;
+  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
@@ -476,13 +508,13 @@ static int traced(const char* what, int r) {
 int ndxTop(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxTop\n");
   if (!h.fp) return traced("ndxTop", -1);
-  if (h.bad) return traced("ndxTop", -2);
+  if (!fresh(h)) return traced("ndxTop", -2);
   return traced("ndxTop", _top(h));
 }
 
 int ndxBottom(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxBottom\n");
-  if (!usable(h)) return traced("ndxBottom", -1);
+  if (!fresh(h)) return traced("ndxBottom", -1);
   return traced("ndxBottom", _bottom(h));
 }
 
@@ -500,14 +532,14 @@ int ndxBak(NdxFile& h) {
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFind len=%d val=[%s]\n", len, text.c_str());
-  if (!usable(h)) return traced("ndxFind", -1);
+  if (!fresh(h)) return traced("ndxFind", -1);
   std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
   return traced("ndxFind", _find(h, s, len));
 }
 
 int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxFindRno", -1);
+  if (!fresh(h)) return traced("ndxFindRno", -1);
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
 
@@ -609,7 +641,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
 
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h) || rno < 1 || rno > 65535) return traced("ndxAdd", -1);
+  if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
   std::fflush(h.fp.get());
@@ -645,7 +677,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxDel", -1);
+  if (!fresh(h)) return traced("ndxDel", -1);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
   std::fflush(h.fp.get());

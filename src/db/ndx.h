@@ -77,6 +77,9 @@ int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the i
 std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
 int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+// 1 when two open handles, or a handle and the named index file, are one file.
+int ndxSameFile(const NdxFile& a, const NdxFile& b);
+int ndxIsFile(const NdxFile& h, const std::string& fn);
 int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
 
