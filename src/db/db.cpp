@@ -112,7 +112,7 @@ int dbSelect(int area) {
 int dbOpen(int area, const std::string& fn) {
   WorkArea* w = wa(area);
   if (!w) return -1;
-  w->nndx = 0;
+  dbClrIndex(area);
   return dbfOpen(w->table, fn);
 }
 
@@ -314,18 +314,24 @@ int dbReplace(int area) {
     return dbfChk(*t, -4);
   }
   int r = t->rno;
+  // A file open in two slots is kept once, or it would get the entry twice.
+  bool twice[kNdxSlots] = {};
+  for (int i = 1; i < w->nndx; ++i)
+    for (int j = 0; j < i && !twice[i]; ++j) twice[i] = ndxSameFile(w->ndx[i], w->ndx[j]);
   // Which indexes hold the old entry (a blank record appended is in none yet):
   // only those lose it once the new one is in.
   bool hadOld[kNdxSlots] = {};
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
-    for (int i = 0; i < w->nndx; ++i) hadOld[i] = ndxFindRno(w->ndx[i], r, ndxKey(a, w->ndx[i])) == 0;
+    for (int i = 0; i < w->nndx; ++i)
+      hadOld[i] = !twice[i] && ndxFindRno(w->ndx[i], r, ndxKey(a, w->ndx[i])) == 0;
     std::swap(*_row0, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) {
-    if (ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
+    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
     std::string fn = ndxGetFn(w->ndx[i]);
-    for (int k = 0; k < i; ++k) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
+    for (int k = 0; k < i; ++k)
+      if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
     if (haveOld) {
       t->row = *_row0;
       dbfReplace(*t);
@@ -335,7 +341,6 @@ int dbReplace(int area) {
     ndxChk(area);
     return writeFailed(fn);
   }
-  // Without a before-image of this record there is no old entry to remove.
   int rc = 0;
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
@@ -463,7 +468,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // Rebuilding an index that is open here: walk in file order, reopen it after.
   int same = -1;
   for (int i = 0; i < w->nndx && same < 0; ++i)
-    if (ndxGetFn(w->ndx[i]) == FnExtDflt(fn, ".ndx")) same = i;
+    if (ndxIsFile(w->ndx[i], fn)) same = i;
   int nndx = w->nndx;
   if (same >= 0) {
     ndxClose(w->ndx[same]);

@@ -1,6 +1,8 @@
 // Index files: file format, positions and the B-tree algorithms.
 #include "db/ndx.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -377,26 +379,6 @@ static int _bottom(NdxFile& h) {
   }
 }
 
-// Positions after the last entry of the last leaf.
-static int toEnd(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
-  for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    curIno(h) = nd.n;
-    if (nd.nxt != 0) {
-      pno = nd.nxt;
-      continue;
-    }
-    if (nd.n == 0 || pll(nd, nd.n - 1) == 0) return 0;
-    curIno(h) = nd.n - 1;
-    pno = pll(nd, nd.n - 1);
-  }
-}
-
 static int _findRno(NdxFile& h, int r, const std::string& k) {
   if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
   for (;;) {
@@ -435,6 +417,9 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
   if (!fp) return -1;
+  // Pages are read and written whole; no stream buffer may hold an old copy of one
+  // that another handle on the file has written since.
+  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
   unsigned char page[kNdxPage];
   if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
   int itmlen = page[7];
@@ -496,13 +481,48 @@ int ndxClose(NdxFile& h) {
   return 0;
 }
 
+static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+
+// Takes root and page count from the header again, so that two handles on one
+// file (the same index open in two areas) see each other's splits. False when
+// the handle cannot be used.
+static bool fresh(NdxFile& h) {
+  if (!usable(h)) return false;
+  unsigned char b[4];
+  if (std::fseek(h.fp.get(), 2, SEEK_SET) != 0 || std::fread(b, 1, 4, h.fp.get()) != 4) return damaged(h), false;
+  int root = get16(b), pages = get16(b + 2);
+  if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
+  h.root = root;
+  h.pages = pages;
+  return true;
+}
+
+static bool fileId(std::FILE* fp, struct stat& st) { return fp && fstat(fileno(fp), &st) == 0; }
+
+int ndxSameFile(const NdxFile& a, const NdxFile& b) {
+  struct stat sa, sb;
+  return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int ndxIsFile(const NdxFile& h, const std::string& fn) {
+  struct stat sa, sb;
+  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
 
-// ---- public tree operations ----
+int ndxAt(NdxFile& h) {
+  if (!usable(h) || h.depth == 0) return -1;
+  Node& nd = h.node;
+  int i = h.ino[h.depth - 1];
+  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
+  return rnoOf(nd, i);
+}
 
-static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+// ---- public tree operations ----
 
 static int traced(const char* what, int r) {
   if (dbg >= 2) std::printf("%s result=%d\n", what, r);
@@ -512,13 +532,13 @@ static int traced(const char* what, int r) {
 int ndxTop(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxTop\n");
   if (!h.fp) return traced("ndxTop", -1);
-  if (h.bad) return traced("ndxTop", -2);
+  if (!fresh(h)) return traced("ndxTop", -2);
   return traced("ndxTop", _top(h));
 }
 
 int ndxBottom(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxBottom\n");
-  if (!usable(h)) return traced("ndxBottom", -1);
+  if (!fresh(h)) return traced("ndxBottom", -1);
   return traced("ndxBottom", _bottom(h));
 }
 
@@ -536,22 +556,47 @@ int ndxBak(NdxFile& h) {
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFind len=%d val=[%s]\n", len, text.c_str());
-  if (!usable(h)) return traced("ndxFind", -1);
+  if (!fresh(h)) return traced("ndxFind", -1);
   std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
   return traced("ndxFind", _find(h, s, len));
 }
 
 int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxFindRno", -1);
+  if (!fresh(h)) return traced("ndxFindRno", -1);
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
 
-static int _add(NdxFile& h, int r, const std::string& k) {
-  int res = _findRno(h, -1, k);
-  if (res < 0) return -1;
-  // Equal keys at the very end of the index: the step past them ran off the end.
-  if (h.depth == 0 && toEnd(h) != 0) return -1;
+// Positions where a new entry with key k goes: after every entry with an equal
+// key, on the first greater entry or after the last entry of the last leaf. With
+// exact separators this is the place the exact find for (k, no record) reaches by
+// stepping over the equal entries, found in one descent.
+static int afterEqual(NdxFile& h, const std::string& k) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    int next = 0;
+    for (int i = 0; i < nd.n; i++) {
+      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
+        if (pll(nd, i) == 0) return 0;
+        next = pll(nd, i);
+        break;
+      }
+      curIno(h)++;
+    }
+    if (next == 0) next = nd.nxt;
+    if (next == 0) return 0;
+    pno = next;
+  }
+}
+
+// Inserts (k, r) after the entries of equal key and splits full pages up the path.
+static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
+  if (afterEqual(h, k) != 0) return -1;
   Node& nd = h.node;
   int at = curIno(h);
   if (at < 0 || at > nd.n) return damaged(h);
@@ -563,18 +608,17 @@ static int _add(NdxFile& h, int r, const std::string& k) {
     return -4;
   }
   insItem(nd, at, 0, r, key, h.keylen);
-  bool first = true;  // no page written yet: a failed write changed nothing
   for (;;) {
     Node& cur = h.node;
     if (cur.n <= h.maxitms) {
       if (wrPage(h, cur) != 0) {
-        if (!first) return wrFailed(h);
-        h.depth = 0;
+        if (split) return wrFailed(h);
+        h.depth = 0;  // no page written yet: the failed write changed nothing
         return -4;
       }
       return 0;
     }
-    first = false;
+    split = true;
     // Split: the page keeps the first half, a new page takes the rest and nxt.
     int keep = cur.n / 2;
     Node nw;
@@ -599,8 +643,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       if (wrPage(h, rt) != 0) return wrFailed(h);
       h.root = rt.pno;
       if (wrHeader(h) != 0) return wrFailed(h);
-      if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
-      return _findRno(h, r, k) < 0 ? -1 : 0;
+      return 0;
     }
     if (up(h) != 0) return -1;
     Node& par = h.node;
@@ -615,9 +658,21 @@ static int _add(NdxFile& h, int r, const std::string& k) {
   }
 }
 
+// The position ends on the new entry. After a split the entry is found again: it
+// is the last of its key, just before the place a further equal key would go.
+static int _add(NdxFile& h, int r, const std::string& k) {
+  bool split = false;
+  if (int rc = insert(h, r, k, split); rc != 0) return rc == -4 ? -4 : -1;
+  if (split) {
+    if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+    if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
+  }
+  return 0;
+}
+
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h) || rno < 1 || rno > 65535) return traced("ndxAdd", -1);
+  if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxAdd", rc);
@@ -655,7 +710,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxDel", -1);
+  if (!fresh(h)) return traced("ndxDel", -1);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxDel", rc);

@@ -434,6 +434,7 @@ static void RandomRun(char type, int width, unsigned seed, int ops) {
       }
       e.rno = nextRno++;
       ASSERT_EQ(ndxAdd(h, e.rno, e.text), 0);
+      ASSERT_EQ(ndxAt(h), e.rno);
       list.insert(std::upper_bound(list.begin(), list.end(), e, less), e);
     } else {
       size_t at = rng() % list.size();
@@ -536,4 +537,20 @@ TEST(Ndx, TraceLevels) {
             "ndxFind len=2 val=[AB]\nndxFind result=7\n"
             "ndxFind len=1 val=[Z]\nsayNode 1\ni=  0: pll=0000 rno=00007 key=[AB ]\n"
             "       nxt=0000\nndxFind result=-1\n");
+}
+
+TEST(Ndx, AnInsertIsLeftOnItsEntry) {
+  TempDir t;
+  NdxFile h;
+  MakeOpen(h, "at", 'C', 10);
+  EXPECT_EQ(ndxAt(h), -1);
+  for (int i = 1; i <= 200; i++) {  // leaf splits, a root split, more leaf splits
+    ASSERT_EQ(ndxAdd(h, i, i % 3 ? "SAME" : "LESS"), 0);
+    ASSERT_EQ(ndxAt(h), i);
+  }
+  EXPECT_GT(h.pages, 4);
+  EXPECT_EQ(ndxBak(h), 199);
+  EXPECT_EQ(ndxFwd(h), 200);
+  EXPECT_EQ(ndxFwd(h), -1);
+  EXPECT_EQ(ndxAt(h), -1);
 }
