@@ -51,3 +51,19 @@ TEST(ModiStru, NeedsATableAndAsksFirst) {
   Exec({"USE"});
   EXPECT_EQ(ReadFile("T.dbf"), before);
 }
+
+TEST(ModiStru, SavingRebuildsTheTableAndClosesItsIndexes) {
+  TempDir tmp;
+  Env env;
+  MakeTable("T.dbf", {{"NAME", 'C', 6, 0}, {"AGE", 'N', 3, 0}}, {{"ann", "31"}, {"bob", "42"}});
+  Exec({"USE T", "INDEX ON NAME TO byname", "USE T INDEX byname"});
+  ASSERT_EQ(dbNdxs(-1), 1);
+  // Y; on field 2 the width becomes 004; Ctrl-W.
+  Keys k("Y" + kDown + std::string(14, '\x04') + "004" + kCtrlW);
+  Exec({"MODIFY STRUCTURE"});
+  EXPECT_EQ(dbOPEN(-1), 1);
+  EXPECT_EQ(dbNdxs(-1), 0);
+  EXPECT_EQ(dbRMAX(-1), 0);
+  EXPECT_EQ(dbLen(-1, 1), 4);
+  EXPECT_EQ(dbFILENAME(-1), "T.dbf");
+}
