@@ -554,3 +554,37 @@ TEST(Ndx, AnInsertIsLeftOnItsEntry) {
   EXPECT_EQ(ndxFwd(h), -1);
   EXPECT_EQ(ndxAt(h), -1);
 }
+
+// Random bytes changed anywhere in a valid file: every operation ends, within
+// bounds, whatever the damage.
+TEST(Ndx, RandomDamageNeverCrashesOrLoops) {
+  TempDir t;
+  {
+    NdxFile h;
+    MakeOpen(h, "good", 'C', 10);
+    for (int i = 1; i <= 400; i++) ASSERT_EQ(ndxAdd(h, i, Key(i * 37 % 101)), 0);
+    for (int i = 1; i <= 400; i += 3) ASSERT_EQ(ndxDel(h, i, Key(i * 37 % 101)), 0);
+  }
+  const std::string good = ReadFile("good.ndx");
+  std::mt19937 rng(3);
+  for (int round = 0; round < 400; round++) {
+    std::string bad = good;
+    int flips = 1 + static_cast<int>(rng() % 6);
+    for (int f = 0; f < flips; f++) {
+      // Mostly the first bytes of pages (counts, child numbers), sometimes anywhere.
+      size_t at = rng() % 2 ? (rng() % (bad.size() / 512)) * 512 + rng() % 20 : rng() % bad.size();
+      bad[at] = static_cast<char>(rng());
+    }
+    WriteFile("bad.ndx", bad);
+    NdxFile h;
+    if (_ndxOpen(h, "bad") != 0) continue;
+    size_t bound = static_cast<size_t>(h.pages) * (h.maxitms + 1);
+    EXPECT_LE(Forward(h).size(), bound);
+    EXPECT_LE(Backward(h).size(), bound);
+    ndxFind(h, 3, "K00");
+    ndxFindRno(h, 5, Key(5));
+    for (int i = 0; i < 20; i++) ndxAdd(h, 500 + i, Key(static_cast<int>(rng() % 101)));
+    for (int i = 2; i <= 400; i += 7) ndxDel(h, i, Key(i * 37 % 101));
+    EXPECT_LE(Forward(h).size(), static_cast<size_t>(h.pages) * (h.maxitms + 1));
+  }
+}
