@@ -65,7 +65,7 @@ int AskAndRun1Cmd() {
     std::printf("%s ", prompt);
     std::fflush(stdout);
     std::string line;
-    if (!OS_ReadLine(line)) {
+    if (!OS_EditLine(std::string(prompt) + " ", line, LINE_COMMAND)) {
       // End of input: nothing more will come, so the command is dropped and the
       // loop ends the program.
       std::printf("\n");

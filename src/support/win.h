@@ -7,6 +7,14 @@ int ansi_on();
 // Reads one line from standard input without its line end. At the end of input
 // the line is empty, the end-of-input flag is set and the result is false.
 bool OS_ReadLine(std::string& line);
+// What a line is read for: commands go into the history of the line editor,
+// replies (ACCEPT, INPUT) do not.
+enum LineUse { LINE_REPLY, LINE_COMMAND };
+// Reads a line as OS_ReadLine does, after the caller has written (and flushed)
+// the prompt `shown` on the current line. When standard input and output are a
+// terminal, the line is edited with the keys of other shells, and Tab completes
+// statement words and file names; elsewhere this is OS_ReadLine itself.
+bool OS_EditLine(const std::string& shown, std::string& line, LineUse use);
 bool OS_InputEnded();
 // Forgets the end of input and every byte read ahead, for a standard input that
 // has been replaced (tests, a terminal given back).

@@ -97,11 +97,11 @@ int OpPrAt(int sp, Stack& stk) {
 
 // Writes the prompt of ACCEPT and INPUT and reads the reply.
 static std::string askLine(const std::string& prompt) {
-  PrTxt(qs2s(prompt));
-  PrTxt(":");
+  std::string shown = qs2s(prompt) + ":";
+  PrTxt(shown);
   std::fflush(stdout);
   std::string line;
-  OS_ReadLine(line);
+  OS_EditLine(g_opt[OPT_CONSOLE] ? shown : "", line, LINE_REPLY);
   return rm_nl(line);
 }
 
@@ -129,7 +129,7 @@ int OpInput(int sp, Stack& stk) {
     if (typ == 'N' || typ == 'L' || errnum != 0 || OS_InputEnded()) break;
     std::printf("INPUT ERROR, RE-ENTER:");
     std::fflush(stdout);
-    OS_ReadLine(line);
+    OS_EditLine("INPUT ERROR, RE-ENTER:", line, LINE_REPLY);
     rm_nl(line);
   }
   stk[sp - 1] = line;
