@@ -2,8 +2,12 @@
 PREFIX ?= /usr/local
 JOBS   ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make fuzz: seconds per target, targets run at once, and the targets (all when empty)
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 4
+FUZZ_TARGETS ?=
 
-.PHONY: all deps build run test test-asan install clean
+.PHONY: all deps build run test test-asan fuzz install clean
 
 all: build
 
@@ -26,8 +30,17 @@ test-asan: deps
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# Fuzzing with clang's libFuzzer and both sanitizers, in its own build folder;
+# the summary goes to build-fuzz/fuzz-report.txt, faults to build-fuzz/artifacts.
+fuzz:
+	@bash scripts/deps.sh fuzz
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DXQ7_FUZZ=ON -DXQ7_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@bash tests/fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 install: build
 	@cmake --install build --prefix $(PREFIX)
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz

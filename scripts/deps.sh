@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that this machine lacks. Does nothing when
 # everything is there; installs with apt-get when run as root; otherwise names
-# what is missing and fails.
+# what is missing and fails. "deps.sh fuzz" also checks for clang and libFuzzer.
 set -euo pipefail
 
 # package name : a file or command that shows it is installed
@@ -12,13 +12,20 @@ need=(
   "libgtest-dev:/usr/include/gtest/gtest.h"
   "libvterm-dev:/usr/include/vterm.h"
   "libedit-dev:/usr/include/histedit.h"
+  "sqlite3:/usr/bin/sqlite3"
 )
+if [ "${1:-}" = fuzz ]; then
+  need+=(
+    "clang:/usr/bin/clang++"
+    "libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  )
+fi
 
 missing=()
 for entry in "${need[@]}"; do
   pkg=${entry%%:*}
   probe=${entry#*:}
-  [ -e "$probe" ] || missing+=("$pkg")
+  compgen -G "$probe" >/dev/null || missing+=("$pkg")  # a probe may hold a wildcard
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0

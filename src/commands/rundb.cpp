@@ -137,8 +137,15 @@ int OpSetNdx(int sp, Stack& stk) {
   int n = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
   if (n < 0 || n + 1 > sp) return -sp - 1;
   dbClrIndex(-1);
-  // Index files open into the slots from 0 upward; this build reads no index files.
-  if (DbChk() && n > 0) SetErr("INDEX FILE CANNOT BE OPENED", "");
+  // Index files open into the slots from 0 upward, the first name controlling.
+  if (DbChk()) {
+    for (int i = 0; i < n; ++i) {
+      if (dbSetIndex(-1, i, qs2s(stk[sp - 1 - n + i])) != 0) {
+        SetErr("INDEX FILE CANNOT BE OPENED", "");
+        break;
+      }
+    }
+  }
   return _popStk(sp, stk, n + 1);
 }
 

@@ -93,7 +93,7 @@ int OpPack(int, Stack&) {
   if (!DbChk()) return 0;
   dbPack(-1);
   if (Talk()) std::printf("PACK COMPLETE, %05d RECORDS COPIED\n", dbRMAX(-1));
-  // Open indexes are rebuilt here once the table is packed.
+  dbReindex(Talk());  // the open indexes are rebuilt over the packed table
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "compiler/compile.h"
@@ -44,6 +45,18 @@ int FieldsExist(int area, const std::vector<std::string>& names) {
     }
   }
   return 0;
+}
+
+bool TargetInUse(const std::string& name) {
+  const std::string path = OS_MapName(name);
+  for (int a = 0; a < kAreas; ++a) {
+    std::error_code ec;
+    if (dbOPEN(a) && std::filesystem::equivalent(path, OS_MapName(dbFILENAME(a)), ec)) {
+      SetErr("CANNOT CREATE FILE", name);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
@@ -115,6 +128,7 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   std::vector<int> fields = _fieldList(names);
   DbfTable out;
   const std::string target = _dflExt(file, ".dbf");
+  if (TargetInUse(target)) return -1;
   if (dbfCreate(out, target) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
@@ -126,7 +140,7 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   dbfFld(out, 0, "", ' ', 0, 0);
   int copied = _copyWalk(start, count, cond, [&]() {
     if (dbfAppend(out) != 0) {
-      SetErr("TABLE IS FULL", target);
+      SetErr("TOO MANY RECORDS", target);
       return -1;
     }
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
@@ -149,6 +163,7 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
+  if (TargetInUse(file)) return -1;
   TextFile out(std::fopen(OS_MapName(file).c_str(), "w"));
   if (!out) {
     SetErr("CANNOT CREATE FILE", file);
@@ -206,7 +221,7 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   for (; !dbfEOF(src); dbfSkip(src, 1)) {
     if (dbfDELETED(src)) continue;
     if (dbAppend(-1) != 0) {
-      SetErr("TABLE IS FULL", dbFILENAME(-1));
+      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
       r = -1;
       break;
     }
@@ -249,7 +264,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   while (_readLine(in.get(), line)) {
     rm_nl(line);
     if (dbAppend(-1) != 0) {
-      SetErr("TABLE IS FULL", dbFILENAME(-1));
+      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
       return -1;
     }
     dbRepl0(-1);
@@ -315,7 +330,8 @@ int OpCpyDef(int sp, Stack& stk) {
   if (DbChk()) {
     const std::string& file = stk[sp - 2 - n];
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
-    if (FieldsExist(-1, names) == 0 && dbCopyStruc(-1, n, names, file) == -2)
+    if (FieldsExist(-1, names) == 0 && !TargetInUse(_dflExt(file, ".dbf")) &&
+        dbCopyStruc(-1, n, names, file) == -2)
       SetErr("CANNOT CREATE FILE", _dflExt(file, ".dbf"));
   }
   return _popStk(sp, stk, n + 2);

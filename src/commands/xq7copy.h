@@ -28,6 +28,10 @@ bool OpdCheck(int sp, int n, int fixed);
 // with the first unknown name and returns -1.
 int FieldsExist(int area, const std::vector<std::string>& names);
 
+// True, with "CANNOT CREATE FILE" recorded, when name is the file of a table open in
+// a work area: writing it anew would destroy the table being read.
+bool TargetInUse(const std::string& name);
+
 // start/count: the scope; names empty for all fields. Each returns 0, or -1 after
 // recording an error (nothing is written then).
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,

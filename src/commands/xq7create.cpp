@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/xq7copy.h"
 #include "db/dbf.h"
 #include "shell/shell.h"
 #include "support/misc.h"
@@ -42,7 +43,9 @@ int Xq7Create(const std::string& file) {
   DbfTable t;
   // When the file cannot be made, the dialog still reads its lines (so that they are
   // not taken for commands) and the failure is reported at its end.
-  const bool made = dbfCreate(t, file) == 0;
+  const std::string target = file.find('.') == std::string::npos ? file + ".dbf" : file;
+  const bool inUse = TargetInUse(target);
+  const bool made = !inUse && dbfCreate(t, file) == 0;
   int k = 0;
   std::string line;
   while (k < kDbfMaxFields) {
@@ -59,7 +62,7 @@ int Xq7Create(const std::string& file) {
     }
   }
   if (!made) {
-    SetErr("CANNOT CREATE FILE", file.find('.') == std::string::npos ? file + ".dbf" : file);
+    SetErr("CANNOT CREATE FILE", target);  // refused while in use: already recorded
     return -1;
   }
   dbfFld(t, 0, "", ' ', 0, 0);

@@ -70,7 +70,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   if (ForCompile(fortext, cond) != 0) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
   DbfTable out;
-  if (createDbf(out, target, fields) != 0) return -1;
+  if (TargetInUse(target) || createDbf(out, target, fields) != 0) return -1;
   int r = 0;
   for (dbTop(0); r == 0 && !dbEOF(0); dbSkip(0, 1)) {
     for (dbTop(1); r == 0 && !dbEOF(1); dbSkip(1, 1)) {
@@ -79,7 +79,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
         r = -1;
       } else if (holds) {
         if (dbfAppend(out) != 0) {
-          SetErr("TABLE IS FULL", target);
+          SetErr("TOO MANY RECORDS", target);
           r = -1;
           break;
         }

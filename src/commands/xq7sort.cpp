@@ -148,7 +148,7 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
   dbfClose(t);
   if (r == -1 && field >= 0) {
-    SetErr("NOT ENOUGH ROOM TO SORT", target);
+    SetErr("TOO MANY RECORDS", target);
     return -2;
   }
   return r;

@@ -46,6 +46,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     for (size_t i = 0; i < names.size() && i < kDbfMaxFields; ++i) fields.push_back(dbFno(-1, names[i]));
   }
   const std::string target = FnExtDflt(file, ".dbf");
+  if (TargetInUse(target)) return -1;
   if (dbCopyStruc(-1, static_cast<int>(names.size()), names, target) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
@@ -60,7 +61,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   dbTop(-1);
   while (_live()) {
     if (dbfAppend(out) != 0) {
-      SetErr("TABLE IS FULL", target);
+      SetErr("TOO MANY RECORDS", target);
       r = -1;
       break;
     }

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
+#include "shell/shell.h"
 #include "support/misc.h"
+#include "vm/env.h"
+#include "vm/values.h"
 
 WorkArea db[kAreas];
 int _area = 0;
@@ -22,6 +25,35 @@ static WorkArea* wa(int area) {
 static DbfTable* tbl(int area) {
   WorkArea* w = wa(area);
   return w && w->table.fp ? &w->table : nullptr;
+}
+
+// ---- keys of the open indexes ----
+
+constexpr int kMaxKeyText = 102;
+
+// Runs an index's key expression on the current record of area a. The expression
+// names its fields without an area letter, so area a is selected while it runs
+// (a key of area B is computed from B also while A is selected). An error that was
+// pending before stays the one reported. 0 with the value, or -1.
+static int runKey(int a, NdxFile& h, std::string& value) {
+  int saved = _area, savedErr = errnum;
+  std::optional<std::string> savedMsg = errmsg;
+  _area = a;
+  int rc = RunExpr(h.code, value);
+  _area = saved;
+  if (savedErr != 0) {
+    errnum = savedErr;
+    errmsg = savedMsg;
+  }
+  return rc;
+}
+
+static std::string ndxKey(int a, NdxFile& h) {
+  std::string v;
+  runKey(a, h, v);
+  std::string k = qs2s(v);
+  if (k.size() > kMaxKeyText) k.resize(kMaxKeyText);
+  return k;
 }
 
 static bool qualified(const std::string& name) { return name.size() >= 3 && name[1] == '.'; }
@@ -92,8 +124,38 @@ int dbReopenDbf(int area, const std::string& fn) {
 
 int dbClrIndex(int area) {
   WorkArea* w = wa(area);
-  if (w) w->nndx = 0;  // index files close here
+  if (!w) return 0;
+  for (int i = 0; i < w->nndx; ++i) ndxClose(w->ndx[i]);
+  w->nndx = 0;
   return 0;
+}
+
+int dbSetIndex(int area, int i, const std::optional<std::string>& fn) {
+  WorkArea* w = wa(area);
+  if (!w || i < 0 || i >= kNdxSlots) return -99;
+  if (i < w->nndx) ndxClose(w->ndx[i]);
+  int rc = fn ? ndxOpen(w->ndx[i], *fn) : 0;
+  if (rc == 0) {
+    if (w->nndx <= i) w->nndx = i + 1;
+  } else {
+    for (int k = i + 1; k < w->nndx; ++k) ndxClose(w->ndx[k]);
+    w->nndx = i;
+  }
+  return rc;
+}
+
+int dbNdxDamaged(int area) {
+  WorkArea* w = wa(area);
+  if (!w) return -1;
+  for (int i = 0; i < w->nndx; ++i)
+    if (ndxDamaged(w->ndx[i])) return i;
+  return -1;
+}
+
+// Records the damage of an index found by the last operation on the area.
+static void ndxChk(int area) {
+  int i = dbNdxDamaged(area);
+  if (i >= 0) SetErr("INDEX FILE IS DAMAGED", ndxGetFn(wa(area)->ndx[i]));
 }
 
 int dbOPEN(int area) { return tbl(area) ? 1 : 0; }
@@ -189,13 +251,13 @@ int dbINDEXED(int area) { return dbNdxs(area) > 0 ? 1 : 0; }
 std::string dbNdxFn(int area, int i) {
   WorkArea* w = wa(area);
   if (!w || i < 0 || i >= w->nndx) return "";
-  return "";
+  return ndxGetFn(w->ndx[i]);
 }
 
 std::string dbNdxExpr(int area, int i) {
   WorkArea* w = wa(area);
   if (!w || i < 0 || i >= w->nndx) return "";
-  return "";
+  return ndxGetExpr(w->ndx[i]);
 }
 
 int dbRepl0(int area) {
@@ -218,11 +280,24 @@ int dbSetRow(int area, const std::string& image) {
 }
 
 // Writes the current record. The open indexes drop the entry of the before-image
-// (_row0) and take the entry of the new record here.
+// (_row0) and take the entry of the new record; the controlling index is then
+// positioned on it.
 int dbReplace(int area) {
   DbfTable* t = tbl(area);
   if (!t) return 0;
+  WorkArea* w = wa(area);
+  int a = areaNo(area);
   dbfReplace(*t);
+  int r = t->rno;
+  // Without a before-image of this record there is no old entry to remove.
+  if (w->nndx > 0 && _row0 && _row0->size() == t->row.size()) {
+    std::swap(*_row0, t->row);
+    for (int i = 0; i < w->nndx; ++i) ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+    std::swap(*_row0, t->row);
+  }
+  for (int i = 0; i < w->nndx; ++i) ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+  if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
+  ndxChk(area);
   _row0.reset();
   return 0;
 }
@@ -238,16 +313,32 @@ int dbDelToggle(int area) {
 int dbTop(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
-  return dbfSkipTo(*t, 0);
+  WorkArea* w = wa(area);
+  if (w->nndx == 0) return dbfSkipTo(*t, 0);
+  int r = ndxTop(w->ndx[0]);  // an empty index gives a number outside the table
+  ndxChk(area);
+  return dbfSkipTo(*t, r < 1 ? -2 : r);
 }
 
 int dbSkip(int area, int n) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
   if (n == 0) return 0;
-  return dbfSkip(*t, n);
+  WorkArea* w = wa(area);
+  if (w->nndx == 0) return dbfSkip(*t, n);
+  int r = -1;
+  for (int i = 0; i < n; ++i) r = ndxFwd(w->ndx[0]);
+  for (int i = 0; i > n; --i) r = ndxBak(w->ndx[0]);
+  ndxChk(area);
+  if (r > 0)
+    dbfSkipTo(*t, r);
+  else
+    t->eof = 1;
+  return 0;
 }
 
+// With an index the index is positioned on the record reached. A record that has
+// no entry there gives -1, unless the move itself failed (the record stayed).
 int dbSkipTo(int area, int n) {
   DbfTable* t = tbl(area);
   if (!t) return -2;
@@ -256,8 +347,29 @@ int dbSkipTo(int area, int n) {
     t->eof = 1;
     return 0;
   }
-  dbfSkipTo(*t, n);  // outside the table: end of file, the current record stays
-  return 0;
+  WorkArea* w = wa(area);
+  if (w->nndx > 0 && (n == 0 || n == -1)) {
+    n = n == 0 ? ndxTop(w->ndx[0]) : ndxBottom(w->ndx[0]);
+    if (n < 1) n = -2;  // an empty index: outside the table
+  }
+  int moved = dbfSkipTo(*t, n);  // outside the table: end of file, the record stays
+  if (w->nndx == 0) return 0;
+  int found = ndxFindRno(w->ndx[0], t->rno, ndxKey(areaNo(area), w->ndx[0]));
+  ndxChk(area);
+  return found == 0 || moved != 0 ? 0 : -1;
+}
+
+int dbFind(int area, int len, const std::string& text) {
+  DbfTable* t = tbl(area);
+  WorkArea* w = wa(area);
+  if (!t || w->nndx < 1) return -1;
+  int r = ndxFind(w->ndx[0], len, text);
+  ndxChk(area);
+  if (r >= 1)
+    dbfSkipTo(*t, r);
+  else
+    t->rno = 0;
+  return r;
 }
 
 int dbAppend(int area) {
@@ -284,6 +396,93 @@ int dbRecall(int area) {
 int dbPack(int area) {
   DbfTable* t = tbl(area);
   return t ? dbfPack(*t) : -1;
+}
+
+// The key text of a value left by an index expression while building: a string's
+// characters, a number's text, nothing for any other value.
+static std::string _getNdxVal(const std::string& v) {
+  char typ = 'C';
+  int len = 0, dec = 0;
+  GetTyp(v, typ, len, dec);
+  if (typ == 'C') return qs2s(v);
+  if (typ == 'N') return v;
+  return "";
+}
+
+int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
+  DbfTable* t = tbl(-1);
+  if (!t) return -1;
+  WorkArea* w = wa(-1);
+  // Rebuilding an index that is open here: walk in file order, reopen it after.
+  int same = -1;
+  for (int i = 0; i < w->nndx && same < 0; ++i)
+    if (ndxGetFn(w->ndx[i]) == FnExtDflt(fn, ".ndx")) same = i;
+  int nndx = w->nndx;
+  if (same >= 0) {
+    ndxClose(w->ndx[same]);
+    w->nndx = 0;
+  }
+  dbTop(-1);
+  std::string v;
+  EvalExpr(expr, kMaxKeyText + 1, v);
+  char typ = 'C';
+  int len = 0, dec = 0;
+  if (!v.empty()) GetTyp(v, typ, len, dec);
+  NdxFile h;
+  int rc = ndxCreate(h, fn, expr, typ, len);
+  int count = 0;
+  int firstErr = 0;
+  std::optional<std::string> firstMsg;
+  while (rc == 0 && !dbEOF(-1)) {
+    int ok = RunExpr(h.code, v);
+    if (errnum != 0) {
+      // A record whose key cannot be computed is left out; the first error is reported.
+      if (firstErr == 0) {
+        firstErr = errnum;
+        firstMsg = errmsg;
+      }
+      errnum = 0;
+    } else if (ok == 0) {
+      if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
+      ndxAdd(h, t->rno, _getNdxVal(v));
+      ++count;
+      if (talk && count % 100 == 0) std::printf("%05d RECORDS INDEXED\n", count);
+    }
+    dbSkip(-1, 1);
+  }
+  if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
+  ndxClose(h);
+  if (firstErr != 0) {
+    errnum = firstErr;
+    errmsg = firstMsg;
+  }
+  if (same >= 0) {
+    w->nndx = nndx;
+    if (ndxOpen(w->ndx[same], fn) != 0) {
+      for (int i = same + 1; i < nndx; ++i) ndxClose(w->ndx[i]);
+      w->nndx = same;
+    }
+  }
+  return rc;
+}
+
+int dbReindex(int talk) {
+  if (!tbl(-1)) return -1;
+  WorkArea* w = wa(-1);
+  int n = w->nndx;
+  w->nndx = 0;  // every walk below in file order
+  int usable = n;
+  for (int i = 0; i < n; ++i) {
+    std::string fn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]);
+    ndxClose(w->ndx[i]);
+    if (talk) std::printf("\nREINDEXING INDEX FILE - %s\n", fn.c_str());
+    dbIndexOnTo(expr, fn, talk);
+    if (ndxOpen(w->ndx[i], fn) != 0 && usable == n) usable = i;
+  }
+  // An index that does not open again ends the slots in use, as SET INDEX would.
+  for (int i = usable; i < n; ++i) ndxClose(w->ndx[i]);
+  w->nndx = usable;
+  return 0;
 }
 
 int dbDispStruc(int area) {

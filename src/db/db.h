@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/dbf.h"
+#include "db/ndx.h"
 
 constexpr int kAreas = 4;
 constexpr int kNdxSlots = 7;
@@ -14,6 +15,7 @@ constexpr int kNdxSlots = 7;
 struct WorkArea {
   DbfTable table;  // closed when the area is empty
   int nndx = 0;    // index slots in use; slot 0 is the controlling index
+  NdxFile ndx[kNdxSlots];
 };
 
 extern WorkArea db[kAreas];
@@ -34,6 +36,9 @@ int dbClose(int area);
 int dbCloseDbf(int area);
 int dbReopenDbf(int area, const std::string& fn);
 int dbClrIndex(int area);
+// Closes slot i and, when a name is given, opens that index file into it. ndxOpen's
+// result; -99 for a slot outside 0 to 6. A failed open leaves slots 0 to i-1 in use.
+int dbSetIndex(int area, int i, const std::optional<std::string>& fn);
 
 int dbOPEN(int area);  // 1 when the area has a table open
 std::string dbFn(int area);  // "" when out of range or closed
@@ -71,12 +76,23 @@ int dbDelToggle(int area);
 int dbTop(int area);
 int dbSkip(int area, int n);
 int dbSkipTo(int area, int n);  // 0 first, -1 last; -1 result: record not in the controlling index
+// Searches the controlling index for the first key matching text over len
+// characters and moves there; the index's result (below 1: none, record number 0).
+int dbFind(int area, int len, const std::string& text);
 int dbAppend(int area);         // -3 when the table is full
 int dbRemove(int area);
 int dbDelete(int area);
 int dbRecall(int area);
 int dbPack(int area);
 int dbDispStruc(int area);
+
+// Builds a new index file over the selected area, in its current order: 0, or
+// ndxCreate's code when the file cannot be made. The file is not opened.
+int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk);
+// Rebuilds every open index of the selected area; ends at end of file.
+int dbReindex(int talk);
+// The first damaged index of an area, or -1 (once found, the command reports it).
+int dbNdxDamaged(int area);
 
 // Record count and "DD/MM/YY" date of last update of a table file; -1 when it does not open.
 int dbFileInfo(const std::string& fn, int& count, std::string& date);

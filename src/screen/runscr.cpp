@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "screen/scr.h"
+#include "screen/xq7browse.h"
+#include "screen/xq7ed.h"
+#include "screen/xq7edit.h"
 #include "screen/xq7read.h"
 #include "shell/shell.h"
 #include "support/misc.h"
@@ -67,4 +70,35 @@ int OpRead(int, Stack&) {
   if (!fmt.empty() && DoFile(fmt) == -1) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
   Xq7Read();
   return 0;
+}
+
+int OpEdit(int, Stack&) {
+  if (DbChk()) Xq7Edit();
+  return 0;
+}
+
+int OpBrowse(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  int n = N_Trunc(stk[sp - 1]);
+  if (n < 0 || n + 1 > sp) {
+    IntErr("1");
+    return 0;
+  }
+  Xq7Browse();
+  return _popStk(sp, stk, n + 1);
+}
+
+int OpMdComm(int sp, Stack& stk) {
+  if (sp < 1) {
+    IntErr("1");
+    return 0;
+  }
+  std::string name = qs2s(stk[sp - 1]);
+  for (int i = 0; i < 25; ++i) std::fputc('\n', stdout);
+  if (name.find('.') == std::string::npos) name += ".cmd";
+  Xq7Ed(name);
+  return _popStk(sp, stk, 1);
 }

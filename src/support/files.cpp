@@ -47,8 +47,22 @@ static std::optional<std::string> findIgnoringCase(const std::string& dir, const
   return best;
 }
 
+int g_sandbox = 0;
+
+static bool leavesFolder(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return true;
+  size_t from = 0;
+  for (;;) {
+    size_t to = path.find('/', from);
+    if (path.compare(from, to == std::string::npos ? std::string::npos : to - from, "..") == 0) return true;
+    if (to == std::string::npos) return false;
+    from = to + 1;
+  }
+}
+
 std::string OS_MapName(const std::string& name) {
   std::string path = normalise(name);
+  if (g_sandbox && leavesFolder(path)) return "\x01/sandboxed";
   if (path.empty() || exists(path)) return path;
   // Resolve one component after the other, so that a folder written in another
   // case is found as well as the file in it. The first component that matches
@@ -141,7 +155,7 @@ static std::vector<std::string> splitParams(const std::string& params) {
 }
 
 int OS_RunProgWait(const std::string& program, const std::string& params, int /*show*/) {
-  if (program.empty()) return -1;
+  if (program.empty() || g_sandbox) return -1;
   // A name with a folder or drive is a file of ours and is mapped like every
   // other; a bare name is looked for along PATH.
   bool isPath = program.find_first_of("/\\") != std::string::npos ||

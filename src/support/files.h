@@ -10,6 +10,11 @@
 // file in the same folder whose name matches ignoring case is taken instead.
 std::string OS_MapName(const std::string& name);
 
+// Confinement for test harnesses that run arbitrary programs (the fuzzers): while
+// nonzero, OS_RunProgWait starts nothing and OS_MapName maps every name that leaves
+// the current folder (absolute, or with a ".." part) to a name that cannot be opened.
+extern int g_sandbox;
+
 // Names (without their folder) of the files, or the folders, matching a wildcard
 // pattern, compared ignoring case, sorted by name ignoring case; "." and ".." left out.
 std::vector<std::string> OS_GetFileList(const std::string& pattern);

@@ -7,21 +7,12 @@ static int Unbuilt() {
   return 0;
 }
 
-// Record commands
-int OpFind(int, Stack&) { return Unbuilt(); }
-int OpNdx(int, Stack&) { return Unbuilt(); }
-int OpReindex(int, Stack&) { return Unbuilt(); }
-
 // Create and modify structure
-int OpMdStru(int, Stack&) { return Unbuilt(); }
 
 // @ SAY/GET and READ
 
 // EDIT
-int OpEdit(int, Stack&) { return Unbuilt(); }
 
 // BROWSE
-int OpBrowse(int, Stack&) { return Unbuilt(); }
 
 // Program text editor
-int OpMdComm(int, Stack&) { return Unbuilt(); }

@@ -16,6 +16,7 @@
 #include "vm/opcodes.h"
 #include "vm/optable.h"
 
+long g_runBudget = -1;
 int errpc = 0;
 std::string errstep;
 
@@ -157,6 +158,11 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
   std::string word;
   while (errnum == 0) {
     if (pc < 0 || pc >= n) break;  // a program without its END stops at its end
+    if (g_runBudget >= 0 && g_runBudget-- == 0) {
+      g_runBudget = 0;
+      SetErr("INSTRUCTION BUDGET SPENT", "");
+      break;
+    }
     const std::string& ins = steps[pc];
     errstep = ins;
     errpc = pc;

@@ -18,6 +18,11 @@ constexpr int kStackSpare = 8;
 Stack NewStack(int capacity);
 int StackCap(const Stack& stk);
 
+// For test harnesses that run arbitrary programs (the fuzzers): when not negative,
+// the number of instructions every run may still execute; at 0 each run stops with
+// an error. -1 (the default): no limit.
+extern long g_runBudget;
+
 extern int errpc;            // index of the instruction being executed
 extern std::string errstep;  // its text
 

@@ -57,3 +57,13 @@ TEST(RecordCommands, AppendCarriesThePreviousRecord) {
   }
   g_opt[OPT_CARRY] = 0;
 }
+
+TEST(RecordCommands, SumWithoutExpressions) {
+  TempDir tmp;
+  OpenTable();
+  // k = 0 expressions, scope start 0 and count 1, no FOR, m = 0 variables.
+  EXPECT_EQ(RunCode({"PUSH 0", "PUSH 0", "PUSH 1", "PUSH 1=1", "PUSH 0", "SUM1", "END"}), 0);
+  ASSERT_TRUE(errmsg.has_value());
+  EXPECT_EQ(*errmsg, "NO EXPRESSION TO SUM ");
+  dbReset();
+}

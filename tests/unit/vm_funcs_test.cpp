@@ -155,3 +155,32 @@ TEST(Funcs, RunProgram) {
   EXPECT_EQ(Shown("RUN", {Q("sh"), Q("-c \"exit 3\""), "0"}), "     3");
   EXPECT_EQ(Shown("RUN", {Q("no-such-program-xq7"), Q("")}), "    -1");
 }
+
+TEST(Funcs, EvalAndType3) {
+  VarClear();
+  PutV("X", 0, 0, "\"1+2\"");
+  // &X: the variable's text evaluated as an expression.
+  Steps prog{"PUSH X", "PUSH 1", "GETV", "=EVAL()", "END"};
+  Stack stk = NewStack(30);
+  errnum = 0;
+  errmsg.reset();
+  int sp = doRun1(prog, 0, stk);
+  ASSERT_EQ(sp, 1);
+  EXPECT_EQ(fmtExpr(stk[0]), " 3");
+
+  PutV("X", 0, 0, "\"1+\"");
+  errmsg.reset();
+  doRun1(prog, 0, stk);
+  EXPECT_EQ(errmsg.value_or(""), "*** SYNTAX ERROR *** 1+");
+
+  EXPECT_EQ(Str("TYPE3", {Q("1+1")}), "N");
+  EXPECT_EQ(Str("TYPE3", {Q("\"A\"")}), "C");
+  EXPECT_EQ(Str("TYPE3", {Q("1 = 1")}), "L");
+  Result r = Call("TYPE3", {Q("1+")});
+  EXPECT_EQ(qs2s(r.top), "U");
+  EXPECT_EQ(errnum, 0);
+  r = Call("TYPE3", {Q("NOSUCH")});
+  EXPECT_EQ(qs2s(r.top), "U");
+  EXPECT_EQ(errnum, 0);
+  VarClear();
+}

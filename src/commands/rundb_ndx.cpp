@@ -1,0 +1,45 @@
+// The index commands: FIND, INDEX ON and REINDEX.
+#include <cstdio>
+#include <string>
+
+#include "db/db.h"
+#include "shell/shell.h"
+#include "support/misc.h"
+#include "vm/opcodes.h"
+
+static int talk() { return g_opt[OPT_TALK]; }
+
+// FIND compares the leading characters of the key with the text. Under SET EXACT
+// the whole key must match: the text is padded with blanks, so that FIND "SMITH"
+// finds SMITH but not SMITHSON in a wider key.
+int OpFind(int sp, Stack& stk) {
+  if (sp < 1) return -1;
+  if (DbChk()) {
+    if (!dbINDEXED(-1)) {
+      SetErr("DATABASE IN USE IS NOT INDEXED", "");
+    } else {
+      std::string key = qs2s(stk[sp - 1]);
+      int len = static_cast<int>(key.size());
+      if (g_opt[OPT_EXACT]) {
+        len = 100;
+        if (key.size() < 100) key.resize(100, ' ');
+      }
+      if (dbFind(-1, len, key) < 1 && talk()) std::printf("NO FIND\n");
+    }
+  }
+  return _popStk(sp, stk, 1);
+}
+
+int OpNdx(int sp, Stack& stk) {
+  if (sp < 2) return -sp;
+  if (DbChk()) {
+    std::string fn = qs2s(stk[sp - 1]);
+    if (dbIndexOnTo(stk[sp - 2], fn, talk()) != 0) SetErr("INDEX FILE CANNOT BE CREATED", fn);
+  }
+  return _popStk(sp, stk, 2);
+}
+
+int OpReindex(int, Stack&) {
+  if (DbChk()) dbReindex(talk());
+  return 0;
+}

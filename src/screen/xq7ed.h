@@ -1,0 +1,16 @@
+// MODIFY COMMAND: a full-screen editor of a text file, 23 lines a page.
+#pragma once
+#include <string>
+#include <vector>
+
+using EdText = std::vector<std::string>;
+
+constexpr int kEdWidth = 160;  // the longest line the editor holds
+
+// Edits the file and saves it on Ctrl-W; -1 when it could not be written (or
+// holds a line too long to edit, when it is left as it is).
+int Xq7Ed(const std::string& file);
+// Edits the lines in place; returns the key that ended the edit (17 or 23).
+int _EdLines(EdText& lines);
+// Line top + row split at col (at its end when col lies beyond it) into two.
+EdText _EdInsLn(int top, int row, int col, EdText lines);

@@ -1,0 +1,2 @@
+USE PEOPLE
+SORT ON NAME TO people

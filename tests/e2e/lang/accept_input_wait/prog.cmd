@@ -1,0 +1,23 @@
+* ACCEPT, INPUT and WAIT reading a piped standard input
+ACCEPT "NAME" TO NAME
+? NAME
+ACCEPT TO Q
+? Q
+? LEN(Q)
+INPUT "AMOUNT" TO AMT
+? AMT + 1
+INPUT "OK" TO YES
+? YES
+INPUT "AGAIN" TO N
+? N
+INPUT TO EMPTY
+? EMPTY
+WAIT TO K
+? K + "|"
+WAIT TO K
+? K + "|"
+SET TALK OFF
+WAIT
+WAIT TO K
+? K + "|"
+DISPLAY MEMORY

@@ -1,0 +1,3 @@
+? "level1"
+DO LEVEL2
+? "not reached in level1"

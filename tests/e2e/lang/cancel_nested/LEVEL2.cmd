@@ -1,0 +1,3 @@
+? "level2"
+CANCEL
+? "not reached in level2"

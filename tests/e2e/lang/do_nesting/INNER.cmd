@@ -1,0 +1,4 @@
+? "    inner"
+? DEPTH + 1
+STOP
+? "    not reached"

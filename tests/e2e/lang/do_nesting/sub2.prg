@@ -1,0 +1,3 @@
+IF DEPTH = 1
+  ? "  sub2 sees DEPTH"
+ENDIF

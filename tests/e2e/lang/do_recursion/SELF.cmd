@@ -1,0 +1,2 @@
+STORE N + 1 TO N
+DO SELF

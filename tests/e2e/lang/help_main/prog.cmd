@@ -1,0 +1,1 @@
+* HELP typed at the prompt shows the MAIN topic of the shipped help file

@@ -1,0 +1,1 @@
+* the session is typed at the prompt (see stdin)
