@@ -2,7 +2,7 @@
 // an unknown word does. A module that implements a group removes its lines here.
 #include "vm/opcodes.h"
 
-static int Unbuilt() {
+[[maybe_unused]] static int Unbuilt() {
   IntErr("doRunX 1");
   return 0;
 }
