@@ -1,14 +1,18 @@
 // Line editing on a terminal with libedit.
 //
 // The editor reads its bytes through the reader the console layer hands it, so
-// that line input and single-key input share one input buffer. Every byte is one
-// character of the editor (the program's texts are bytes, not a multibyte
-// encoding), and the line comes back byte for byte as typed.
+// that line input and single-key input share one input buffer. While it edits,
+// the thread uses the character encoding of the user's locale (UTF-8 when that
+// is the plain C locale), so that letters beyond ASCII are edited as characters;
+// the rest of the program keeps the C locale, and the line comes back as the
+// bytes typed.
 #include "support/lineedit.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <histedit.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,7 +96,10 @@ std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, b
   start = cursor;
   while (start > 0 && isWordByte(text[start - 1])) --start;
   std::string word = text.substr(start, cursor - start);
-  bool first = text.find_first_not_of(" \t") >= start;
+  // The first word of a statement: at the start of the line or after the ":"
+  // that separates statements.
+  size_t before = text.find_last_not_of(" \t", start == 0 ? std::string::npos : start - 1);
+  bool first = start == 0 || before == std::string::npos || before >= start || text[before] == ':';
   std::vector<std::string> out;
   if (!command) {
     addFiles(word, out);
@@ -121,15 +129,66 @@ std::string LE_CommonPrefix(const std::vector<std::string>& candidates) {
 
 // ---- bytes and editor characters ----
 
+// The locale of the editor, made once.
+static locale_t editorLocale() {
+  static locale_t loc = [] {
+    locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    if (l && std::strcmp(nl_langinfo_l(CODESET, l), "ANSI_X3.4-1968") != 0) return l;
+    if (l) freelocale(l);
+    l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  }();
+  return loc;
+}
+
+// Holds the editor's locale for this thread while it lives.
+namespace {
+struct InEditorLocale {
+  locale_t old;
+  InEditorLocale() : old(editorLocale() ? uselocale(editorLocale()) : static_cast<locale_t>(0)) {}
+  ~InEditorLocale() {
+    if (old) uselocale(old);
+  }
+  InEditorLocale(const InEditorLocale&) = delete;
+  InEditorLocale& operator=(const InEditorLocale&) = delete;
+};
+}  // namespace
+
+// One more byte into a character: true when c now holds one. A byte that is no
+// part of a valid sequence stands for itself.
+static bool decodeByte(int b, std::mbstate_t& st, wchar_t& c) {
+  char byte = static_cast<char>(b);
+  size_t r = std::mbrtowc(&c, &byte, 1, &st);
+  if (r == static_cast<size_t>(-2)) return false;
+  if (r == static_cast<size_t>(-1)) {
+    st = std::mbstate_t{};
+    c = static_cast<wchar_t>(static_cast<unsigned char>(byte));
+  }
+  return true;
+}
+
 static std::wstring widen(const std::string& s) {
   std::wstring w;
-  for (char c : s) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  std::mbstate_t st{};
+  wchar_t c;
+  for (char b : s)
+    if (decodeByte(static_cast<unsigned char>(b), st, c)) w += c;
   return w;
 }
 
 static std::string narrow(const wchar_t* w, size_t n) {
   std::string s;
-  for (size_t i = 0; i < n; ++i) s += static_cast<char>(w[i] & 0xFF);
+  std::mbstate_t st{};
+  char buf[MB_LEN_MAX];
+  for (size_t i = 0; i < n; ++i) {
+    size_t r = std::wcrtomb(buf, w[i], &st);
+    if (r == static_cast<size_t>(-1)) {
+      st = std::mbstate_t{};
+      s += static_cast<char>(w[i] & 0xFF);
+    } else {
+      s.append(buf, r);
+    }
+  }
   return s;
 }
 
@@ -219,10 +278,12 @@ static int appended = 0;         // lines this session added to the file
 static wchar_t* promptFn(EditLine*) { return promptText.data(); }
 
 static int readFn(EditLine*, wchar_t* ch) {
-  int b = byteReader ? byteReader() : -1;
-  if (b < 0) return 0;
-  *ch = static_cast<wchar_t>(b);
-  return 1;
+  std::mbstate_t st{};
+  for (;;) {
+    int b = byteReader ? byteReader() : -1;
+    if (b < 0) return 0;
+    if (decodeByte(b, st, *ch)) return 1;
+  }
 }
 
 // Writes the candidates in columns under the line.
@@ -322,11 +383,14 @@ static bool setUp() {
   return true;
 }
 
-bool LE_ReadLine(const std::string& shown, std::string& line, bool history, int (*reader)()) {
+bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int (*reader)()) {
   line.clear();
   byteReader = reader;
+  InEditorLocale inLocale;
   if (!setUp()) {
     // No editor to be had: the line is read as typed.
+    std::fputs(prompt.c_str(), stdout);
+    std::fflush(stdout);
     int c;
     bool any = false;
     while ((c = reader()) >= 0) {
@@ -340,12 +404,7 @@ bool LE_ReadLine(const std::string& shown, std::string& line, bool history, int 
   EditLine* e = editor.get();
   el_wset(e, EL_HIST, history_w, history ? commands.get() : replies.get());
   editingCommand = history;
-  promptText = widen(shown);
-  // The prompt stands on the screen already: step back over it, so that the
-  // editor writes it again in its place and knows where the line begins.
-  std::string back(shown.size(), '\b');
-  std::fputs(back.c_str(), stdout);
-  std::fflush(stdout);
+  promptText = widen(prompt);
   int count = 0;
   const wchar_t* got = el_wgets(e, &count);
   if (!got || count <= 0) return false;

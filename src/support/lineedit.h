@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-// Reads one line with editing. `shown` is the prompt text the caller has just
-// written on the current line; the editor writes it again in its place, so that
-// it can redraw the line. With history, the line (when not blank) is added to the
+// Writes the prompt and reads one line with editing. With history, the line (when not blank) is added to the
 // command history and the Up and Down keys walk it; without, they do nothing.
 // Returns false at the end of input. Bytes come from reader, one at a time, -1
 // at the end of input.
-bool LE_ReadLine(const std::string& shown, std::string& line, bool history, int (*reader)());
+bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int (*reader)());
 
 // The history file and its bound. The name is "" when HOME is not set.
 std::string LE_HistoryFile();

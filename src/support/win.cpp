@@ -315,15 +315,21 @@ bool OS_ReadLine(std::string& line) {
   return true;
 }
 
-bool OS_EditLine(const std::string& shown, std::string& line, LineUse use) {
-  if (!onTerminal() || isatty(STDOUT_FILENO) != 1) return OS_ReadLine(line);
+bool OS_LineEditing() { return onTerminal() && isatty(STDOUT_FILENO) == 1; }
+
+bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
+  if (!OS_LineEditing()) {
+    std::fputs(prompt.c_str(), stdout);
+    std::fflush(stdout);
+    return OS_ReadLine(line);
+  }
   line.clear();
   pendingKeys.clear();
   if (inputEnded && pushedBytes.empty()) return false;
   // The editor sets the terminal's modes itself, from the line mode.
   bool wasRaw = rawActive;
   if (wasRaw) restoreMode();
-  bool got = LE_ReadLine(shown, line, use == LINE_COMMAND, readByte);
+  bool got = LE_ReadLine(prompt, line, use == LINE_COMMAND, readByte);
   if (wasRaw) enterRaw();
   // The end-of-input key ends the input for good, as it does without the editor.
   if (!got) inputEnded = true;

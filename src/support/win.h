@@ -10,11 +10,13 @@ bool OS_ReadLine(std::string& line);
 // What a line is read for: commands go into the history of the line editor,
 // replies (ACCEPT, INPUT) do not.
 enum LineUse { LINE_REPLY, LINE_COMMAND };
-// Reads a line as OS_ReadLine does, after the caller has written (and flushed)
-// the prompt `shown` on the current line. When standard input and output are a
-// terminal, the line is edited with the keys of other shells, and Tab completes
-// statement words and file names; elsewhere this is OS_ReadLine itself.
-bool OS_EditLine(const std::string& shown, std::string& line, LineUse use);
+// Writes the prompt and reads a line as OS_ReadLine does. When standard input
+// and output are a terminal (OS_LineEditing), the line editor writes the prompt
+// and the line is edited with the keys of other shells, Tab completing statement
+// words and file names; elsewhere the prompt is written and flushed, then the
+// line read by OS_ReadLine.
+bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use);
+bool OS_LineEditing();
 bool OS_InputEnded();
 // Forgets the end of input and every byte read ahead, for a standard input that
 // has been replaced (tests, a terminal given back).

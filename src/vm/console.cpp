@@ -98,10 +98,13 @@ int OpPrAt(int sp, Stack& stk) {
 // Writes the prompt of ACCEPT and INPUT and reads the reply.
 static std::string askLine(const std::string& prompt) {
   std::string shown = qs2s(prompt) + ":";
+  // On a terminal the line editor writes the prompt on the console.
+  bool editor = g_opt[OPT_CONSOLE] && OS_LineEditing();
+  if (editor) g_opt[OPT_CONSOLE] = 0;
   PrTxt(shown);
-  std::fflush(stdout);
+  if (editor) g_opt[OPT_CONSOLE] = 1;
   std::string line;
-  OS_EditLine(g_opt[OPT_CONSOLE] ? shown : "", line, LINE_REPLY);
+  OS_EditLine(editor ? shown : "", line, LINE_REPLY);
   return rm_nl(line);
 }
 
@@ -127,8 +130,6 @@ int OpInput(int sp, Stack& stk) {
     if (line.find(',') == std::string::npos) trim(line);
     // A reply the typing could not read stops the run after this statement.
     if (typ == 'N' || typ == 'L' || errnum != 0 || OS_InputEnded()) break;
-    std::printf("INPUT ERROR, RE-ENTER:");
-    std::fflush(stdout);
     OS_EditLine("INPUT ERROR, RE-ENTER:", line, LINE_REPLY);
     rm_nl(line);
   }
