@@ -405,6 +405,9 @@ bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int
   el_wset(e, EL_HIST, history_w, history ? commands.get() : replies.get());
   editingCommand = history;
   promptText = widen(prompt);
+  // The editor's terminal mode comes before its prompt: a key typed once the
+  // prompt shows is never echoed by the terminal as well.
+  el_wset(e, EL_PREP_TERM, 1);
   int count = 0;
   const wchar_t* got = el_wgets(e, &count);
   if (!got || count <= 0) return false;
