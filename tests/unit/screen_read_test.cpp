@@ -208,3 +208,14 @@ TEST(Read, ComingBackToAFullNumberKeepsIt) {
   Exec({"READ"});
   EXPECT_EQ(dbVal(-1, 0), "991");
 }
+
+TEST(Read, ReadInsideTheFormatFileDoesNotRunItAgain) {
+  TempDir tmp;
+  Env env;
+  WriteFile("loop.fmt", "@ 1,0 GET A\nREAD\n@ 2,0 GET B\n");
+  Exec({"STORE \"a\" TO A", "STORE \"b\" TO B", "SET FORMAT TO loop"});
+  Keys k("x" + std::string("y"));
+  Exec({"READ"});
+  EXPECT_EQ(VarGet("A"), "x");  // by the READ of the format file
+  EXPECT_EQ(VarGet("B"), "y");  // by the READ that ran it
+}
