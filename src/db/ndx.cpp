@@ -155,21 +155,45 @@ static int rdNode(NdxFile& h, int pno) {
   return 0;
 }
 
-static void wrPage(NdxFile& h, Node& nd) {
+// Every write is handed to the system at once; -4 when it did not get there whole.
+static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
+  std::FILE* fp = h.fp.get();
+  if (std::fseek(fp, offset, SEEK_SET) != 0) return -4;
+  bool ok = std::fwrite(bytes, 1, n, fp) == n;
+  if (std::fflush(fp) != 0 || !ok) {
+    std::clearerr(fp);
+    return -4;
+  }
+  return 0;
+}
+
+static int wrPage(NdxFile& h, Node& nd) {
   nd.buf[0] = static_cast<unsigned char>(nd.n);
   put16(item(nd, nd.n), nd.nxt);
   if (dbg >= 4) sayNode(h, nd);
-  std::fseek(h.fp.get(), static_cast<long>(nd.pno) * kNdxPage, SEEK_SET);
-  std::fwrite(nd.buf.data(), 1, kNdxPage, h.fp.get());
+  return wrAt(h, static_cast<long>(nd.pno) * kNdxPage, nd.buf.data(), kNdxPage);
 }
 
-static void wrHeader(NdxFile& h) {
+static int wrHeader(NdxFile& h) {
   unsigned char b[4];
   put16(b, h.root);
   put16(b + 2, h.pages);
-  std::fseek(h.fp.get(), 2, SEEK_SET);
-  std::fwrite(b, 1, 4, h.fp.get());
-  std::fflush(h.fp.get());
+  return wrAt(h, 2, b, 4);
+}
+
+// Makes room in the file for n new pages before a split changes any page, so that
+// a full disk stops an insert before it has begun rather than halfway through.
+static int reserve(NdxFile& h, int n) {
+  static const unsigned char zero[kNdxPage] = {};
+  for (int i = 0; i < n; ++i)
+    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return -4;
+  return 0;
+}
+
+// A write failed after the tree had begun to change: nothing can vouch for it now.
+static int wrFailed(NdxFile& h) {
+  damaged(h);
+  return -4;
 }
 
 // ---- the position path ----
@@ -583,11 +607,19 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
   // A leaf item only ever goes into a leaf.
   if (nd.n > 0 && pll(nd, at < nd.n ? at : nd.n - 1) != 0) return damaged(h);
   const auto* key = reinterpret_cast<const unsigned char*>(k.data());
+  if (nd.n + 1 > h.maxitms && reserve(h, h.depth + 1) != 0) {
+    h.depth = 0;
+    return -4;
+  }
   insItem(nd, at, 0, r, key, h.keylen);
   for (;;) {
     Node& cur = h.node;
     if (cur.n <= h.maxitms) {
-      wrPage(h, cur);
+      if (wrPage(h, cur) != 0) {
+        if (split) return wrFailed(h);
+        h.depth = 0;  // no page written yet: the failed write changed nothing
+        return -4;
+      }
       return 0;
     }
     split = true;
@@ -601,8 +633,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
     nw.nxt = cur.nxt;
     cur.n = keep;
     cur.nxt = 0;
-    wrPage(h, cur);
-    wrPage(h, nw);
+    if (wrPage(h, nw) != 0 || wrPage(h, cur) != 0) return wrFailed(h);
     std::vector<unsigned char> x(item(cur, keep - 1), item(cur, keep - 1) + h.itmlen);
     std::vector<unsigned char> y(item(nw, nw.n - 1), item(nw, nw.n - 1) + h.itmlen);
     put16(x.data(), cur.pno);
@@ -613,9 +644,9 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
       rt.pno = h.pages++;
       insItem(rt, 0, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
       rt.nxt = nw.pno;
-      wrPage(h, rt);
+      if (wrPage(h, rt) != 0) return wrFailed(h);
       h.root = rt.pno;
-      wrHeader(h);
+      if (wrHeader(h) != 0) return wrFailed(h);
       return 0;
     }
     if (up(h) != 0) return -1;
@@ -626,7 +657,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
       std::memcpy(item(par, j), y.data(), static_cast<size_t>(h.itmlen));
     else
       par.nxt = nw.pno;
-    wrHeader(h);
+    if (wrHeader(h) != 0) return wrFailed(h);
     insItem(par, j, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
   }
 }
@@ -635,7 +666,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
 // is the last of its key, just before the place a further equal key would go.
 static int _add(NdxFile& h, int r, const std::string& k) {
   bool split = false;
-  if (insert(h, r, k, split) != 0) return -1;
+  if (int rc = insert(h, r, k, split); rc != 0) return rc == -4 ? -4 : -1;
   if (split) {
     if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
     if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
@@ -648,7 +679,6 @@ int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
-  std::fflush(h.fp.get());
   return traced("ndxAdd", rc);
 }
 
@@ -658,7 +688,10 @@ static int _del(NdxFile& h, int r, const std::string& k) {
   int i = curIno(h);
   bool wasLast = i == nd.n - 1;
   delItem(nd, i);
-  wrPage(h, nd);
+  if (wrPage(h, nd) != 0) {
+    h.depth = 0;
+    return -4;
+  }
   while (wasLast && h.depth > 1) {
     Node& pg = h.node;
     bool haveL = pg.n > 0;
@@ -674,7 +707,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
       std::memcpy(item(par, j) + 2, last.data() + 2, static_cast<size_t>(h.itmlen) - 2);
     else
       delItem(par, j);
-    wrPage(h, par);
+    if (wrPage(h, par) != 0) return wrFailed(h);
   }
   return 0;
 }
@@ -684,6 +717,5 @@ int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (!fresh(h)) return traced("ndxDel", -1);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
-  std::fflush(h.fp.get());
   return traced("ndxDel", rc);
 }

@@ -72,6 +72,9 @@ int ndxFind(NdxFile& h, int len, const std::string& text);
 int ndxFindRno(NdxFile& h, int rno, const std::string& text);
 // Inserts after the entries of equal key and leaves the position on the new entry:
 // 0; -1 closed, damaged or rno outside 1..65535.
+// -4 from ndxAdd and ndxDel: a write failed. The index is as it was before the call,
+// unless the failure came halfway through a change of several pages: then it is
+// marked damaged. Every page written is handed to the system before the call returns.
 int ndxAdd(NdxFile& h, int rno, const std::string& text);
 int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
 std::string ndxGetFn(const NdxFile& h);
