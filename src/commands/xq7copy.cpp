@@ -139,15 +139,18 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   }
   dbfFld(out, 0, "", ' ', 0, 0);
   int copied = _copyWalk(start, count, cond, [&]() {
-    if (dbfAppend(out) != 0) {
-      SetErr("TOO MANY RECORDS", target);
+    if (int rc = dbfAppend(out); rc != 0) {
+      SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       return -1;
     }
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
     dbfReplace(out);
     return 0;
   });
-  dbfClose(out);
+  if (dbfClose(out) == -4 && copied >= 0) {
+    SetErr("CANNOT WRITE FILE", target);
+    return -1;
+  }
   if (copied >= 0) _sayCopied(copied);
   return copied < 0 ? -1 : 0;
 }
@@ -171,10 +174,12 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
   }
   int copied = _copyWalk(start, count, cond, [&]() {
     std::string line = SdfLine(fields, sep) + "\n";
-    std::fwrite(line.data(), 1, line.size(), out.get());
-    return 0;
+    if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size()) return 0;
+    SetErr("CANNOT WRITE FILE", file);
+    return -1;
   });
-  if (std::fclose(out.release()) != 0 && copied >= 0) {
+  bool failed = std::ferror(out.get()) != 0;
+  if ((std::fclose(out.release()) != 0 || failed) && copied >= 0) {
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }

@@ -66,7 +66,10 @@ int Xq7Create(const std::string& file) {
     return -1;
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  dbfClose(t);
+  if (dbfClose(t) == -4) {
+    SetErr("CANNOT WRITE FILE", target);
+    return -1;
+  }
   return 0;
 }
 

@@ -78,8 +78,8 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       if (holds < 0) {
         r = -1;
       } else if (holds) {
-        if (dbfAppend(out) != 0) {
-          SetErr("TOO MANY RECORDS", target);
+        if (int rc = dbfAppend(out); rc != 0) {
+          SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
           r = -1;
           break;
         }
@@ -89,7 +89,10 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       }
     }
   }
-  dbfClose(out);
+  if (dbfClose(out) == -4 && r == 0) {
+    SetErr("CANNOT WRITE FILE", target);
+    r = -1;
+  }
   return r;
 }
 

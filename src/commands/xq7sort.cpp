@@ -146,7 +146,10 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   }
   int field = fldno(t, key);
   int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
-  dbfClose(t);
+  if (dbfClose(t) == -4 && r >= 0) {
+    SetErr("CANNOT WRITE FILE", target);
+    return -2;
+  }
   if (r == -1 && field >= 0) {
     SetErr("TOO MANY RECORDS", target);
     return -2;

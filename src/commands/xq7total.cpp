@@ -60,8 +60,8 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   int r = 0;
   dbTop(-1);
   while (_live()) {
-    if (dbfAppend(out) != 0) {
-      SetErr("TOO MANY RECORDS", target);
+    if (int rc = dbfAppend(out); rc != 0) {
+      SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       r = -1;
       break;
     }
@@ -77,7 +77,10 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     ++count;
     if (g_opt[OPT_TALK] && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
   }
-  dbfClose(out);
+  if (dbfClose(out) == -4 && r == 0) {
+    SetErr("CANNOT WRITE FILE", target);
+    r = -1;
+  }
   if (r == 0 && g_opt[OPT_TALK] && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;

@@ -48,6 +48,18 @@ static int runKey(int a, NdxFile& h, std::string& value) {
   return rc;
 }
 
+// A table or index write that failed stops the command with the file's name.
+static int writeFailed(const std::string& fn) {
+  SetErr("CANNOT WRITE FILE", fn);
+  return -4;
+}
+
+static int dbfChk(DbfTable& t, int rc) {
+  if (rc != -4) return rc;
+  t.failed = 0;  // reported here, not again at close
+  return writeFailed(t.filename);
+}
+
 static std::string ndxKey(int a, NdxFile& h) {
   std::string v;
   runKey(a, h, v);
@@ -100,7 +112,7 @@ int dbSelect(int area) {
 int dbOpen(int area, const std::string& fn) {
   WorkArea* w = wa(area);
   if (!w) return -1;
-  w->nndx = 0;
+  dbClrIndex(area);
   return dbfOpen(w->table, fn);
 }
 
@@ -108,7 +120,9 @@ int dbClose(int area) {
   WorkArea* w = wa(area);
   if (!w) return -1;
   dbClrIndex(area);
-  return dbfClose(w->table);
+  std::string fn = w->table.filename;
+  int rc = dbfClose(w->table);
+  return rc == -4 ? writeFailed(fn) : rc;
 }
 
 int dbCloseDbf(int area) {
@@ -282,24 +296,62 @@ int dbSetRow(int area, const std::string& image) {
 // Writes the current record. The open indexes drop the entry of the before-image
 // (_row0) and take the entry of the new record; the controlling index is then
 // positioned on it.
+// A failed write leaves the table and its indexes as the last completed update
+// left them: the record goes back to its before-image, and the new entries are
+// added before the old ones are removed (only adding can need more room).
 int dbReplace(int area) {
   DbfTable* t = tbl(area);
   if (!t) return 0;
   WorkArea* w = wa(area);
   int a = areaNo(area);
-  dbfReplace(*t);
+  bool haveOld = _row0 && _row0->size() == t->row.size();
+  if (dbfReplace(*t) != 0) {
+    if (haveOld)
+      t->row = *_row0;
+    else
+      dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
+    _row0.reset();
+    return dbfChk(*t, -4);
+  }
   int r = t->rno;
-  // Without a before-image of this record there is no old entry to remove.
-  if (w->nndx > 0 && _row0 && _row0->size() == t->row.size()) {
+  // A file open in two slots is kept once, or it would get the entry twice.
+  bool twice[kNdxSlots] = {};
+  for (int i = 1; i < w->nndx; ++i)
+    for (int j = 0; j < i && !twice[i]; ++j) twice[i] = ndxSameFile(w->ndx[i], w->ndx[j]);
+  // Which indexes hold the old entry (a blank record appended is in none yet):
+  // only those lose it once the new one is in.
+  bool hadOld[kNdxSlots] = {};
+  if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
-    for (int i = 0; i < w->nndx; ++i) ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+    for (int i = 0; i < w->nndx; ++i)
+      hadOld[i] = !twice[i] && ndxFindRno(w->ndx[i], r, ndxKey(a, w->ndx[i])) == 0;
     std::swap(*_row0, t->row);
   }
-  for (int i = 0; i < w->nndx; ++i) ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i]));
+  for (int i = 0; i < w->nndx; ++i) {
+    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
+    std::string fn = ndxGetFn(w->ndx[i]);
+    for (int k = 0; k < i; ++k)
+      if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
+    if (haveOld) {
+      t->row = *_row0;
+      dbfReplace(*t);
+      t->failed = 0;
+    }
+    _row0.reset();
+    ndxChk(area);
+    return writeFailed(fn);
+  }
+  int rc = 0;
+  if (w->nndx > 0 && haveOld) {
+    std::swap(*_row0, t->row);
+    for (int i = 0; i < w->nndx; ++i)
+      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == -4) rc = writeFailed(ndxGetFn(w->ndx[i]));
+    std::swap(*_row0, t->row);
+  }
   if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
   ndxChk(area);
   _row0.reset();
-  return 0;
+  return rc;
 }
 
 int dbDelToggle(int area) {
@@ -374,28 +426,28 @@ int dbFind(int area, int len, const std::string& text) {
 
 int dbAppend(int area) {
   DbfTable* t = tbl(area);
-  return t ? dbfAppend(*t) : -1;
+  return t ? dbfChk(*t, dbfAppend(*t)) : -1;
 }
 
 int dbRemove(int area) {
   _row0.reset();
   DbfTable* t = tbl(area);
-  return t ? dbfRemove(*t) : -1;
+  return t ? dbfChk(*t, dbfRemove(*t)) : -1;
 }
 
 int dbDelete(int area) {
   DbfTable* t = tbl(area);
-  return t ? dbfDelete(*t) : -1;
+  return t ? dbfChk(*t, dbfDelete(*t)) : -1;
 }
 
 int dbRecall(int area) {
   DbfTable* t = tbl(area);
-  return t ? dbfRecall(*t) : -1;
+  return t ? dbfChk(*t, dbfRecall(*t)) : -1;
 }
 
 int dbPack(int area) {
   DbfTable* t = tbl(area);
-  return t ? dbfPack(*t) : -1;
+  return t ? dbfChk(*t, dbfPack(*t)) : -1;
 }
 
 // The key text of a value left by an index expression while building: a string's
@@ -416,7 +468,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // Rebuilding an index that is open here: walk in file order, reopen it after.
   int same = -1;
   for (int i = 0; i < w->nndx && same < 0; ++i)
-    if (ndxGetFn(w->ndx[i]) == FnExtDflt(fn, ".ndx")) same = i;
+    if (ndxIsFile(w->ndx[i], fn)) same = i;
   int nndx = w->nndx;
   if (same >= 0) {
     ndxClose(w->ndx[same]);
@@ -444,7 +496,15 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
       errnum = 0;
     } else if (ok == 0) {
       if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
-      ndxAdd(h, t->rno, _getNdxVal(v));
+      if (ndxAdd(h, t->rno, _getNdxVal(v)) == -4) {
+        if (firstErr == 0) {
+          writeFailed(ndxGetFn(h));
+          firstErr = errnum;
+          firstMsg = errmsg;
+          errnum = 0;
+        }
+        break;
+      }
       ++count;
       if (talk && count % 100 == 0) std::printf("%05d RECORDS INDEXED\n", count);
     }

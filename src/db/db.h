@@ -67,6 +67,9 @@ std::string dbNdxExpr(int area, int i);  // "" when out of range
 
 // Writing a record: dbRepl0, then dbSetVal per field or one dbSetRow, then dbReplace
 // (or dbRemove to throw the record away).
+// A table or index write that fails records "CANNOT WRITE FILE" with the file's
+// name and returns -4 (dbReplace, dbAppend, dbRemove, dbDelete, dbRecall, dbPack,
+// dbClose); the table and its indexes stay as the last completed update left them.
 int dbRepl0(int area);
 int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
 int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long

@@ -22,17 +22,21 @@ static long recOffset(const DbfTable& t, int r) {
 }
 
 // Each write reaches the file at once, so that another handle on the same file
-// (a file listing, a copy) sees the table as it stands.
-static void writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (std::fseek(t.fp.get(), offset, SEEK_SET) == 0) {
-    std::fwrite(bytes, 1, n, t.fp.get());
-    std::fflush(t.fp.get());
+// (a file listing, a copy) sees the table as it stands, and a process that ends
+// after a command has lost nothing. -4 when the bytes did not all get there.
+static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
+  bool ok = std::fseek(t.fp.get(), offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, n, t.fp.get()) == n;
+  if (std::fflush(t.fp.get()) != 0 || !ok) {
+    std::clearerr(t.fp.get());
+    t.failed = 1;
+    return -4;
   }
+  return 0;
 }
 
-static void writeEofMark(DbfTable& t, int afterRecord) {
+static int writeEofMark(DbfTable& t, int afterRecord) {
   const unsigned char mark = 0x1A;
-  writeAt(t, recOffset(t, afterRecord + 1), &mark, 1);
+  return writeAt(t, recOffset(t, afterRecord + 1), &mark, 1);
 }
 
 static void _dbfRead(DbfTable& t) {
@@ -49,12 +53,12 @@ static void _dbfRead(DbfTable& t) {
   }
 }
 
-static void _dbfWrite(DbfTable& t) {
-  if (t.rno < 1 || t.rno > t.rmax) return;
-  writeAt(t, recOffset(t, t.rno), t.row.data(), t.row.size());
+static int _dbfWrite(DbfTable& t) {
+  if (t.rno < 1 || t.rno > t.rmax) return 0;
+  return writeAt(t, recOffset(t, t.rno), t.row.data(), t.row.size());
 }
 
-static void _dbfUpdHdr(DbfTable& t) {
+static int _dbfUpdHdr(DbfTable& t) {
   unsigned char h[kDbfHeader] = {};
   h[0] = 2;
   h[1] = static_cast<unsigned char>(t.rmax & 0xFF);
@@ -70,23 +74,23 @@ static void _dbfUpdHdr(DbfTable& t) {
     d[15] = static_cast<unsigned char>(t.dec[i]);
   }
   h[8 + 16 * t.cols] = 0x0D;
-  writeAt(t, 0, h, sizeof h);
+  return writeAt(t, 0, h, sizeof h);
 }
 
-static void _dbfUpdHdrRmax(DbfTable& t) {
+static int _dbfUpdHdrRmax(DbfTable& t) {
   unsigned char b[2] = {static_cast<unsigned char>(t.rmax & 0xFF),
                         static_cast<unsigned char>((t.rmax >> 8) & 0xFF)};
-  writeAt(t, 1, b, 2);
+  return writeAt(t, 1, b, 2);
 }
 
-static void _dbfUpdHdrDate(DbfTable& t) {
+static int _dbfUpdHdrDate(DbfTable& t) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   unsigned char b[3] = {static_cast<unsigned char>(tm.tm_mday),
                         static_cast<unsigned char>(tm.tm_mon + 1),
                         static_cast<unsigned char>(tm.tm_year % 100)};
-  writeAt(t, 3, b, 3);
+  return writeAt(t, 3, b, 3);
 }
 
 static void layout(DbfTable& t) {
@@ -123,9 +127,13 @@ int dbfCreate(DbfTable& t, const std::string& name) {
   t.upd_day = t.upd_month = t.upd_year = 0;
   clearFields(t);
   t.row = " ";
-  _dbfUpdHdr(t);
-  writeEofMark(t, 0);
   t.modified = 1;
+  t.failed = 0;
+  if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) {
+    t.modified = 0;
+    dbfClose(t);
+    return -2;
+  }
   return 0;
 }
 
@@ -133,8 +141,7 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
   if (!t.fp) return -1;
   if (n > kDbfMaxFields) return -2;
   if (n <= 0) {
-    _dbfUpdHdr(t);
-    writeEofMark(t, 0);
+    if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) return -4;
     return 0;
   }
   std::string nm = name;
@@ -188,13 +195,16 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   layout(t);
   t.rno = 1;
   t.modified = 0;
+  t.failed = 0;
   _dbfRead(t);
   return 0;
 }
 
 int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
-  if (t.modified) _dbfUpdHdrDate(t);
+  int rc = t.modified ? _dbfUpdHdrDate(t) : 0;
+  if (t.failed) rc = -4;
+  t.failed = 0;
   clearFields(t);
   t.row.clear();
   t.filename.clear();
@@ -205,35 +215,45 @@ int dbfClose(DbfTable& t) {
   t.reclen = 1;
   t.eof = 1;
   t.modified = 0;
-  return 0;
+  return rc;
 }
 
 int dbfReplace(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
-  _dbfWrite(t);
-  return 0;
+  return _dbfWrite(t);
 }
 
 int dbfAppend(DbfTable& t) {
   if (!t.fp) return -1;
   if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
+  // The record and the end mark first, the count last: when a write fails the
+  // header still counts the records there were, and the table is as before.
+  int rmax = t.rmax, rno = t.rno, eof = t.eof;
+  std::string row = std::move(t.row);
   ++t.rmax;
-  _dbfUpdHdrRmax(t);
   t.rno = t.rmax;
   t.row.assign(static_cast<size_t>(t.reclen), ' ');
-  _dbfWrite(t);
-  writeEofMark(t, t.rno);
+  t.modified = 1;
+  if (_dbfWrite(t) != 0 || writeEofMark(t, t.rno) != 0 || _dbfUpdHdrRmax(t) != 0) {
+    t.rmax = rmax;
+    t.rno = rno;
+    t.eof = eof;
+    t.row = std::move(row);
+    return -4;
+  }
   // The new record is current and valid.
   t.eof = 0;
-  t.modified = 1;
   return 0;
 }
 
 int dbfRemove(DbfTable& t) {
   if (!t.fp || t.rmax < 1) return -1;
   --t.rmax;
-  _dbfUpdHdrRmax(t);
+  if (_dbfUpdHdrRmax(t) != 0) {
+    ++t.rmax;
+    return -4;
+  }
   t.rno = t.rmax;
   if (t.rno >= 1) {
     _dbfRead(t);
@@ -247,9 +267,14 @@ int dbfRemove(DbfTable& t) {
 
 static int setFlag(DbfTable& t, char flag) {
   if (!t.fp) return -1;
-  if (!t.row.empty()) t.row[0] = flag;
-  _dbfWrite(t);
+  if (t.row.empty()) return 0;
+  char was = t.row[0];
+  t.row[0] = flag;
   t.modified = 1;
+  if (_dbfWrite(t) != 0) {
+    t.row[0] = was;
+    return -4;
+  }
   return 0;
 }
 
@@ -284,12 +309,24 @@ int dbfPack(DbfTable& t) {
     _dbfRead(t);
     if (t.eof) break;  // records missing from a damaged file end the table
     if (t.row[0] == '*') continue;
-    if (kept + 1 != r) writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size());
+    // A failed move leaves the count as it was: no kept record is lost, though
+    // records after the failure may then stand twice.
+    if (kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0) {
+      t.rno = 1;
+      _dbfRead(t);
+      return -4;
+    }
     ++kept;
   }
+  int rmax = t.rmax;
   t.rmax = kept;
-  _dbfUpdHdrRmax(t);
   t.modified = 1;
+  if (_dbfUpdHdrRmax(t) != 0) {
+    t.rmax = rmax;
+    t.rno = 1;
+    _dbfRead(t);
+    return -4;
+  }
   t.rno = 1;
   if (kept > 0)
     _dbfRead(t);

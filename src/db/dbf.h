@@ -32,14 +32,17 @@ struct DbfTable {
   std::string row;       // the current record: reclen bytes
   int eof = 1;           // no valid current record
   int modified = 0;      // the file was changed: closing stamps the date
+  int failed = 0;        // a write failed that no one has reported yet: closing gives -4
 };
 
-// Every function returns 0 or a negative code; a closed handle gives -1.
+// Every function returns 0 or a negative code; a closed handle gives -1. A write
+// that fails (a full disk, a file that became read-only) gives -4 and leaves the
+// table as it was before the call (PACK: every kept record is still there).
 int dbfCreate(DbfTable& t, const std::string& name);  // -2 cannot create
 // n >= 1 defines field n; n <= 0 writes the header and ends the definition; -2 when n > 32.
 int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int decimals);
 int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short header, -3 not a table
-int dbfClose(DbfTable& t);
+int dbfClose(DbfTable& t);  // closes also when the date stamp cannot be written (-4)
 int dbfReplace(DbfTable& t);  // writes the current record
 int dbfAppend(DbfTable& t);   // a blank record at the end becomes current; -3 when the table is full
 int dbfRemove(DbfTable& t);   // removes the last record; -1 also when there is none

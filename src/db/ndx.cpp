@@ -1,6 +1,8 @@
 // Index files: file format, positions and the B-tree algorithms.
 #include "db/ndx.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -153,21 +155,45 @@ static int rdNode(NdxFile& h, int pno) {
   return 0;
 }
 
-static void wrPage(NdxFile& h, Node& nd) {
+// Every write is handed to the system at once; -4 when it did not get there whole.
+static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
+  std::FILE* fp = h.fp.get();
+  if (std::fseek(fp, offset, SEEK_SET) != 0) return -4;
+  bool ok = std::fwrite(bytes, 1, n, fp) == n;
+  if (std::fflush(fp) != 0 || !ok) {
+    std::clearerr(fp);
+    return -4;
+  }
+  return 0;
+}
+
+static int wrPage(NdxFile& h, Node& nd) {
   nd.buf[0] = static_cast<unsigned char>(nd.n);
   put16(item(nd, nd.n), nd.nxt);
   if (dbg >= 4) sayNode(h, nd);
-  std::fseek(h.fp.get(), static_cast<long>(nd.pno) * kNdxPage, SEEK_SET);
-  std::fwrite(nd.buf.data(), 1, kNdxPage, h.fp.get());
+  return wrAt(h, static_cast<long>(nd.pno) * kNdxPage, nd.buf.data(), kNdxPage);
 }
 
-static void wrHeader(NdxFile& h) {
+static int wrHeader(NdxFile& h) {
   unsigned char b[4];
   put16(b, h.root);
   put16(b + 2, h.pages);
-  std::fseek(h.fp.get(), 2, SEEK_SET);
-  std::fwrite(b, 1, 4, h.fp.get());
-  std::fflush(h.fp.get());
+  return wrAt(h, 2, b, 4);
+}
+
+// Makes room in the file for n new pages before a split changes any page, so that
+// a full disk stops an insert before it has begun rather than halfway through.
+static int reserve(NdxFile& h, int n) {
+  static const unsigned char zero[kNdxPage] = {};
+  for (int i = 0; i < n; ++i)
+    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return -4;
+  return 0;
+}
+
+// A write failed after the tree had begun to change: nothing can vouch for it now.
+static int wrFailed(NdxFile& h) {
+  damaged(h);
+  return -4;
 }
 
 // ---- the position path ----
@@ -353,26 +379,6 @@ static int _bottom(NdxFile& h) {
   }
 }
 
-// Positions after the last entry of the last leaf.
-static int toEnd(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
-  for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    curIno(h) = nd.n;
-    if (nd.nxt != 0) {
-      pno = nd.nxt;
-      continue;
-    }
-    if (nd.n == 0 || pll(nd, nd.n - 1) == 0) return 0;
-    curIno(h) = nd.n - 1;
-    pno = pll(nd, nd.n - 1);
-  }
-}
-
 static int _findRno(NdxFile& h, int r, const std::string& k) {
   if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
   for (;;) {
@@ -411,6 +417,9 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
   if (!fp) return -1;
+  // Pages are read and written whole; no stream buffer may hold an old copy of one
+  // that another handle on the file has written since.
+  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
   unsigned char page[kNdxPage];
   if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
   int itmlen = page[7];
@@ -441,13 +450,17 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
 int ndxOpen(NdxFile& h, const std::string& fn) {
   int rc = _ndxOpen(h, fn);
   if (rc == 0) {
-    // Compiling must neither record nor clear an error of the running command.
-    int savedErr = errnum;
+    // Compiling must neither record nor clear an error of the running command, nor
+    // change the source line its messages name.
+    int savedErr = errnum, savedLineNo = curlineno;
     std::optional<std::string> savedMsg = errmsg;
+    std::string savedLine = curline;
     Steps code;
     int c = doEval(h.expr, 100, code);
     errnum = savedErr;
     errmsg = savedMsg;
+    curline = savedLine;
+    curlineno = savedLineNo;
     if (c != 0 || code.empty()) {
       ndxClose(h);
       rc = -1;
@@ -472,13 +485,48 @@ int ndxClose(NdxFile& h) {
   return 0;
 }
 
+static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+
+// Takes root and page count from the header again, so that two handles on one
+// file (the same index open in two areas) see each other's splits. False when
+// the handle cannot be used.
+static bool fresh(NdxFile& h) {
+  if (!usable(h)) return false;
+  unsigned char b[4];
+  if (std::fseek(h.fp.get(), 2, SEEK_SET) != 0 || std::fread(b, 1, 4, h.fp.get()) != 4) return damaged(h), false;
+  int root = get16(b), pages = get16(b + 2);
+  if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
+  h.root = root;
+  h.pages = pages;
+  return true;
+}
+
+static bool fileId(std::FILE* fp, struct stat& st) { return fp && fstat(fileno(fp), &st) == 0; }
+
+int ndxSameFile(const NdxFile& a, const NdxFile& b) {
+  struct stat sa, sb;
+  return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int ndxIsFile(const NdxFile& h, const std::string& fn) {
+  struct stat sa, sb;
+  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
 
-// ---- public tree operations ----
+int ndxAt(NdxFile& h) {
+  if (!usable(h) || h.depth == 0) return -1;
+  Node& nd = h.node;
+  int i = h.ino[h.depth - 1];
+  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
+  return rnoOf(nd, i);
+}
 
-static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
+// ---- public tree operations ----
 
 static int traced(const char* what, int r) {
   if (dbg >= 2) std::printf("%s result=%d\n", what, r);
@@ -488,13 +536,13 @@ static int traced(const char* what, int r) {
 int ndxTop(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxTop\n");
   if (!h.fp) return traced("ndxTop", -1);
-  if (h.bad) return traced("ndxTop", -2);
+  if (!fresh(h)) return traced("ndxTop", -2);
   return traced("ndxTop", _top(h));
 }
 
 int ndxBottom(NdxFile& h) {
   if (dbg >= 2) std::printf("ndxBottom\n");
-  if (!usable(h)) return traced("ndxBottom", -1);
+  if (!fresh(h)) return traced("ndxBottom", -1);
   return traced("ndxBottom", _bottom(h));
 }
 
@@ -512,35 +560,69 @@ int ndxBak(NdxFile& h) {
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFind len=%d val=[%s]\n", len, text.c_str());
-  if (!usable(h)) return traced("ndxFind", -1);
+  if (!fresh(h)) return traced("ndxFind", -1);
   std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
   return traced("ndxFind", _find(h, s, len));
 }
 
 int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxFindRno", -1);
+  if (!fresh(h)) return traced("ndxFindRno", -1);
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
 
-static int _add(NdxFile& h, int r, const std::string& k) {
-  int res = _findRno(h, -1, k);
-  if (res < 0) return -1;
-  // Equal keys at the very end of the index: the step past them ran off the end.
-  if (h.depth == 0 && toEnd(h) != 0) return -1;
+// Positions where a new entry with key k goes: after every entry with an equal
+// key, on the first greater entry or after the last entry of the last leaf. With
+// exact separators this is the place the exact find for (k, no record) reaches by
+// stepping over the equal entries, found in one descent.
+static int afterEqual(NdxFile& h, const std::string& k) {
+  h.depth = 0;
+  newWalk(h);
+  h.walkdir = 0;
+  int pno = h.root;
+  for (;;) {
+    if (enter(h, pno, 0) != 0) return -1;
+    Node& nd = h.node;
+    int next = 0;
+    for (int i = 0; i < nd.n; i++) {
+      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
+        if (pll(nd, i) == 0) return 0;
+        next = pll(nd, i);
+        break;
+      }
+      curIno(h)++;
+    }
+    if (next == 0) next = nd.nxt;
+    if (next == 0) return 0;
+    pno = next;
+  }
+}
+
+// Inserts (k, r) after the entries of equal key and splits full pages up the path.
+static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
+  if (afterEqual(h, k) != 0) return -1;
   Node& nd = h.node;
   int at = curIno(h);
   if (at < 0 || at > nd.n) return damaged(h);
   // A leaf item only ever goes into a leaf.
   if (nd.n > 0 && pll(nd, at < nd.n ? at : nd.n - 1) != 0) return damaged(h);
   const auto* key = reinterpret_cast<const unsigned char*>(k.data());
+  if (nd.n + 1 > h.maxitms && reserve(h, h.depth + 1) != 0) {
+    h.depth = 0;
+    return -4;
+  }
   insItem(nd, at, 0, r, key, h.keylen);
   for (;;) {
     Node& cur = h.node;
     if (cur.n <= h.maxitms) {
-      wrPage(h, cur);
+      if (wrPage(h, cur) != 0) {
+        if (split) return wrFailed(h);
+        h.depth = 0;  // no page written yet: the failed write changed nothing
+        return -4;
+      }
       return 0;
     }
+    split = true;
     // Split: the page keeps the first half, a new page takes the rest and nxt.
     int keep = cur.n / 2;
     Node nw;
@@ -551,8 +633,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
     nw.nxt = cur.nxt;
     cur.n = keep;
     cur.nxt = 0;
-    wrPage(h, cur);
-    wrPage(h, nw);
+    if (wrPage(h, nw) != 0 || wrPage(h, cur) != 0) return wrFailed(h);
     std::vector<unsigned char> x(item(cur, keep - 1), item(cur, keep - 1) + h.itmlen);
     std::vector<unsigned char> y(item(nw, nw.n - 1), item(nw, nw.n - 1) + h.itmlen);
     put16(x.data(), cur.pno);
@@ -563,11 +644,10 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       rt.pno = h.pages++;
       insItem(rt, 0, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
       rt.nxt = nw.pno;
-      wrPage(h, rt);
+      if (wrPage(h, rt) != 0) return wrFailed(h);
       h.root = rt.pno;
-      wrHeader(h);
-      if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
-      return _findRno(h, r, k) < 0 ? -1 : 0;
+      if (wrHeader(h) != 0) return wrFailed(h);
+      return 0;
     }
     if (up(h) != 0) return -1;
     Node& par = h.node;
@@ -577,17 +657,28 @@ static int _add(NdxFile& h, int r, const std::string& k) {
       std::memcpy(item(par, j), y.data(), static_cast<size_t>(h.itmlen));
     else
       par.nxt = nw.pno;
-    wrHeader(h);
+    if (wrHeader(h) != 0) return wrFailed(h);
     insItem(par, j, get16(x.data()), get16(x.data() + 2), x.data() + 4, h.keylen);
   }
 }
 
+// The position ends on the new entry. After a split the entry is found again: it
+// is the last of its key, just before the place a further equal key would go.
+static int _add(NdxFile& h, int r, const std::string& k) {
+  bool split = false;
+  if (int rc = insert(h, r, k, split); rc != 0) return rc == -4 ? -4 : -1;
+  if (split) {
+    if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
+    if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
+  }
+  return 0;
+}
+
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h) || rno < 1 || rno > 65535) return traced("ndxAdd", -1);
+  if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
-  std::fflush(h.fp.get());
   return traced("ndxAdd", rc);
 }
 
@@ -597,7 +688,10 @@ static int _del(NdxFile& h, int r, const std::string& k) {
   int i = curIno(h);
   bool wasLast = i == nd.n - 1;
   delItem(nd, i);
-  wrPage(h, nd);
+  if (wrPage(h, nd) != 0) {
+    h.depth = 0;
+    return -4;
+  }
   while (wasLast && h.depth > 1) {
     Node& pg = h.node;
     bool haveL = pg.n > 0;
@@ -613,16 +707,15 @@ static int _del(NdxFile& h, int r, const std::string& k) {
       std::memcpy(item(par, j) + 2, last.data() + 2, static_cast<size_t>(h.itmlen) - 2);
     else
       delItem(par, j);
-    wrPage(h, par);
+    if (wrPage(h, par) != 0) return wrFailed(h);
   }
   return 0;
 }
 
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
-  if (!usable(h)) return traced("ndxDel", -1);
+  if (!fresh(h)) return traced("ndxDel", -1);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
-  std::fflush(h.fp.get());
   return traced("ndxDel", rc);
 }

@@ -70,11 +70,20 @@ int ndxFind(NdxFile& h, int len, const std::string& text);
 // Positions on (key, rno): 0 found, 1 the key exists but not with rno, 2 no such
 // key, -1 closed or damaged.
 int ndxFindRno(NdxFile& h, int rno, const std::string& text);
-int ndxAdd(NdxFile& h, int rno, const std::string& text);  // 0; -1 closed, damaged or rno outside 1..65535
+// Inserts after the entries of equal key and leaves the position on the new entry:
+// 0; -1 closed, damaged or rno outside 1..65535.
+// -4 from ndxAdd and ndxDel: a write failed. The index is as it was before the call,
+// unless the failure came halfway through a change of several pages: then it is
+// marked damaged. Every page written is handed to the system before the call returns.
+int ndxAdd(NdxFile& h, int rno, const std::string& text);
 int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
 std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
 int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+// 1 when two open handles, or a handle and the named index file, are one file.
+int ndxSameFile(const NdxFile& a, const NdxFile& b);
+int ndxIsFile(const NdxFile& h, const std::string& fn);
+int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
 
 // The stored key for a key text: space-padded text, or the six-byte number.

@@ -66,8 +66,16 @@ std::string FormatFile() {
 }
 
 int OpRead(int, Stack&) {
+  // A READ inside the format file itself edits what is registered so far; it
+  // does not run the format file again (that would never end).
+  static bool inFormat = false;
   std::string fmt = FormatFile();
-  if (!fmt.empty() && DoFile(fmt) == -1) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
+  if (!fmt.empty() && !inFormat) {
+    inFormat = true;
+    int rc = DoFile(fmt);
+    inFormat = false;
+    if (rc == -1) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
+  }
   Xq7Read();
   return 0;
 }

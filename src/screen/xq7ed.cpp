@@ -173,7 +173,8 @@ int Xq7Ed(const std::string& file) {
         std::fputs(l.c_str(), fp);
         std::fputc('\n', fp);
       }
-      if (std::fclose(fp) != 0) {
+      bool failed = std::ferror(fp) != 0;  // a write on the way failed (a full disk)
+      if (std::fclose(fp) != 0 || failed) {
         SetErr("CANT SAVE FILE", "");
         rc = -1;
       }

@@ -21,6 +21,10 @@ static int _indent = 0;              // length of the last SAY's text
 std::string _fmt(const std::string& value, char type, int len, int dec) {
   if (type != 'N') return value;
   std::string s = strFmt("% *.*f", len, dec, std::atof(value.c_str()));
+  // A positive number that fills the field is longer only by its sign blank: it
+  // is shown without it, so that the text keeps the number and not its stars
+  // (which a second pass over the field would store as 0).
+  if (s.size() == value.size() + 1 && s[0] == ' ') s.erase(0, 1);
   if (s.size() > value.size()) {
     size_t point = s.find('.');
     if (point == std::string::npos) point = s.size();

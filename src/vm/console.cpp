@@ -27,11 +27,14 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
-// Appends a text to a file, opened and closed for this one piece; failures are
-// skipped, as the console output goes on regardless.
+// Appends a text to a file, opened and closed for this one piece. The console
+// output goes on regardless; a piece that does not reach the file (a full disk)
+// stops the command with "CANNOT WRITE FILE" and the file's name.
 static void appendTo(const std::string& path, std::string_view text) {
   File f(std::fopen(path.c_str(), "a"));
-  if (f) std::fwrite(text.data(), 1, text.size(), f.get());
+  if (!f) return;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
+  if (std::fclose(f.release()) != 0 || !ok) SetErr("CANNOT WRITE FILE", path);
 }
 
 int PrTxt(std::string_view text) {

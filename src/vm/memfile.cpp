@@ -67,7 +67,9 @@ int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag) {
     }
   }
   std::fputc(0x1A, fp.get());
-  return std::fclose(fp.release()) == 0 ? 0 : -1;
+  // A write that failed on the way (a full disk) fails the save, as a failed close does.
+  bool failed = std::ferror(fp.get()) != 0;
+  return std::fclose(fp.release()) == 0 && !failed ? 0 : -1;
 }
 
 static bool readN(std::FILE* fp, unsigned char* b, size_t n) { return std::fread(b, 1, n, fp) == n; }

@@ -1,6 +1,8 @@
 // @ SAY/GET and READ in a real terminal.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "screens.h"
 #include "term.h"
 
@@ -91,4 +93,18 @@ TEST(ReadScreen, FormatFile) {
   ASSERT_TRUE(t.WaitFor("FORMAT FILE CANNOT BE OPENED nothere.fmt"));
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_NE(t.Text().find("GOT:pen  3.5"), std::string::npos) << t.Text();
+}
+
+TEST(ReadScreen, TerminalModeComesBackWhenTheProgramDiesInRead) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    Term t;
+    t.Put("prog.cmd", "STORE \"abc\" TO X\n@ 2,0 GET X\nREAD\n");
+    t.Start({"prog"});
+    ASSERT_TRUE(t.WaitCursor(2, 1));
+    ASSERT_TRUE(t.WaitRawMode());
+    t.Kill(sig);
+    EXPECT_NE(t.WaitExit(), -2);
+    struct termios m = t.Mode();
+    EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO)) << sig;
+  }
 }

@@ -45,7 +45,7 @@ struct Areas {
 std::vector<int> Order(int area = -1) {
   std::vector<int> out;
   dbTop(area);
-  for (int i = 0; i < 50 && !dbEOF(area); i++) {
+  for (int i = 0; i < 1000 && !dbEOF(area); i++) {
     out.push_back(dbRECNO(area));
     dbSkip(area, 1);
   }
@@ -213,4 +213,36 @@ TEST(AreaIndex, DamagedIndexIsReported) {
   dbTop(-1);
   EXPECT_TRUE(dbEOF(-1));
   EXPECT_EQ(errmsg.value_or(""), "INDEX FILE IS DAMAGED n.ndx");
+}
+
+TEST(AreaIndex, OneFileOpenTwiceStaysWhole) {
+  Areas a;
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; i++) names.push_back("n" + std::to_string(100 + i));
+  MakeTable("T", names);
+  ASSERT_EQ(dbOpen(-1, "T"), 0);
+  ASSERT_EQ(dbIndexOnTo("NAME", "n", 0), 0);
+  // Twice in one area: a replace enters the record once.
+  ASSERT_EQ(dbSetIndex(-1, 0, std::string("n")), 0);
+  ASSERT_EQ(dbSetIndex(-1, 1, std::string("N.ndx")), 0);
+  ASSERT_EQ(dbSkipTo(-1, 5), 0);
+  Replace(-1, 0, "\"a\"");
+  std::vector<int> order = Order();
+  ASSERT_EQ(order.size(), 60u);
+  EXPECT_EQ(order[0], 5);
+  // In two areas: the splits made through one handle are seen by the other.
+  dbSelect(1);
+  ASSERT_EQ(dbOpen(-1, "T"), 0);
+  ASSERT_EQ(dbSetIndex(-1, 0, std::string("n")), 0);
+  dbSelect(0);
+  for (int r = 1; r <= 60; r++) {
+    ASSERT_EQ(dbSkipTo(0, r), 0);
+    Replace(0, 0, "\"z" + std::to_string(100 + r) + "\"");
+  }
+  EXPECT_GT(db[0].ndx[0].root, 1);
+  std::vector<int> all;
+  for (int r = 1; r <= 60; r++) all.push_back(r);
+  EXPECT_EQ(Order(1), all);
+  EXPECT_EQ(dbFind(1, 4, "z140"), 40);
+  EXPECT_EQ(errnum, 0);
 }

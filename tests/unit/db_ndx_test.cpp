@@ -434,6 +434,7 @@ static void RandomRun(char type, int width, unsigned seed, int ops) {
       }
       e.rno = nextRno++;
       ASSERT_EQ(ndxAdd(h, e.rno, e.text), 0);
+      ASSERT_EQ(ndxAt(h), e.rno);
       list.insert(std::upper_bound(list.begin(), list.end(), e, less), e);
     } else {
       size_t at = rng() % list.size();
@@ -536,4 +537,54 @@ TEST(Ndx, TraceLevels) {
             "ndxFind len=2 val=[AB]\nndxFind result=7\n"
             "ndxFind len=1 val=[Z]\nsayNode 1\ni=  0: pll=0000 rno=00007 key=[AB ]\n"
             "       nxt=0000\nndxFind result=-1\n");
+}
+
+TEST(Ndx, AnInsertIsLeftOnItsEntry) {
+  TempDir t;
+  NdxFile h;
+  MakeOpen(h, "at", 'C', 10);
+  EXPECT_EQ(ndxAt(h), -1);
+  for (int i = 1; i <= 200; i++) {  // leaf splits, a root split, more leaf splits
+    ASSERT_EQ(ndxAdd(h, i, i % 3 ? "SAME" : "LESS"), 0);
+    ASSERT_EQ(ndxAt(h), i);
+  }
+  EXPECT_GT(h.pages, 4);
+  EXPECT_EQ(ndxBak(h), 199);
+  EXPECT_EQ(ndxFwd(h), 200);
+  EXPECT_EQ(ndxFwd(h), -1);
+  EXPECT_EQ(ndxAt(h), -1);
+}
+
+// Random bytes changed anywhere in a valid file: every operation ends, within
+// bounds, whatever the damage.
+TEST(Ndx, RandomDamageNeverCrashesOrLoops) {
+  TempDir t;
+  {
+    NdxFile h;
+    MakeOpen(h, "good", 'C', 10);
+    for (int i = 1; i <= 400; i++) ASSERT_EQ(ndxAdd(h, i, Key(i * 37 % 101)), 0);
+    for (int i = 1; i <= 400; i += 3) ASSERT_EQ(ndxDel(h, i, Key(i * 37 % 101)), 0);
+  }
+  const std::string good = ReadFile("good.ndx");
+  std::mt19937 rng(3);
+  for (int round = 0; round < 400; round++) {
+    std::string bad = good;
+    int flips = 1 + static_cast<int>(rng() % 6);
+    for (int f = 0; f < flips; f++) {
+      // Mostly the first bytes of pages (counts, child numbers), sometimes anywhere.
+      size_t at = rng() % 2 ? (rng() % (bad.size() / 512)) * 512 + rng() % 20 : rng() % bad.size();
+      bad[at] = static_cast<char>(rng());
+    }
+    WriteFile("bad.ndx", bad);
+    NdxFile h;
+    if (_ndxOpen(h, "bad") != 0) continue;
+    size_t bound = static_cast<size_t>(h.pages) * (h.maxitms + 1);
+    EXPECT_LE(Forward(h).size(), bound);
+    EXPECT_LE(Backward(h).size(), bound);
+    ndxFind(h, 3, "K00");
+    ndxFindRno(h, 5, Key(5));
+    for (int i = 0; i < 20; i++) ndxAdd(h, 500 + i, Key(static_cast<int>(rng() % 101)));
+    for (int i = 2; i <= 400; i += 7) ndxDel(h, i, Key(i * 37 % 101));
+    EXPECT_LE(Forward(h).size(), static_cast<size_t>(h.pages) * (h.maxitms + 1));
+  }
 }

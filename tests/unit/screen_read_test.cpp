@@ -17,7 +17,9 @@ TEST(Read, FmtShowsNumbersInTheirWidthAndStarsOnOverflow) {
       {" 1.250000000000000e+01", 'N', 10, 2, "     12.50"},
       {"   -3", 'N', 5, 1, " -3.0"},
       {"99999", 'N', 5, 2, "**.00"},   // "99999.00" is longer than the 5 typed
-      {"12345", 'N', 3, 0, "*****"},   // no point: every character a star
+      {"1e10 ", 'N', 5, 0, "*****"},   // no point: every character a star
+      {"991", 'N', 3, 0, "991"},       // fits once the sign blank is left out
+      {"99.99", 'N', 5, 2, "99.99"},
       {"abc  ", 'C', 5, 0, "abc  "},
       {"T", 'L', 1, 0, "T"},
   };
@@ -194,4 +196,26 @@ TEST(Read, FormatFileRunsFirst) {
   Exec({"READ"});
   EXPECT_EQ(errmsg.value_or(""), "FORMAT FILE CANNOT BE OPENED missing.fmt");
   EXPECT_EQ(VarGet("A"), "b");  // READ ran all the same
+}
+
+TEST(Read, ComingBackToAFullNumberKeepsIt) {
+  TempDir tmp;
+  Env env;
+  MakeTable("T.dbf", {{"QTY", 'N', 3, 0}, {"NAME", 'C', 3, 0}}, {{"991", "abc"}});
+  ASSERT_EQ(dbOpen(-1, "T.dbf"), 0);
+  Exec({"@ 1,0 GET QTY", "@ 2,0 GET NAME"});
+  Keys k(kEnter + kUp + kEnter + kEnter);
+  Exec({"READ"});
+  EXPECT_EQ(dbVal(-1, 0), "991");
+}
+
+TEST(Read, ReadInsideTheFormatFileDoesNotRunItAgain) {
+  TempDir tmp;
+  Env env;
+  WriteFile("loop.fmt", "@ 1,0 GET A\nREAD\n@ 2,0 GET B\n");
+  Exec({"STORE \"a\" TO A", "STORE \"b\" TO B", "SET FORMAT TO loop"});
+  Keys k("x" + std::string("y"));
+  Exec({"READ"});
+  EXPECT_EQ(VarGet("A"), "x");  // by the READ of the format file
+  EXPECT_EQ(VarGet("B"), "y");  // by the READ that ran it
 }

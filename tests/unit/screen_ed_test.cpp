@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "screen/xq7ed.h"
+#include "screen_util.h"
+
+using namespace scrtest;
+
+TEST(Ed, InsLnSplitsAtTheColumnOrTheEnd) {
+  EdText lines{"first", "ABCDEF", "last"};
+  EXPECT_EQ(_EdInsLn(1, 0, 3, lines), (EdText{"first", "ABC", "DEF", "last"}));
+  EXPECT_EQ(_EdInsLn(0, 1, 40, lines), (EdText{"first", "ABCDEF", "", "last"}));
+  EXPECT_EQ(_EdInsLn(0, 0, 0, lines), (EdText{"", "first", "ABCDEF", "last"}));
+}
+
+// Edits the lines on the keys, the screen output put aside; the ending key.
+static int EdKeys(EdText& lines, const std::string& keys) {
+  Keys k(keys);
+  CaptureStdout cap;
+  return _EdLines(lines);
+}
+
+TEST(Ed, EditsLinesOnKeys) {
+  // Right stops at column 79, and so does typing: in insert mode each character
+  // typed there pushes the one before it beyond the screen's last column.
+  EdText a{""};
+  EXPECT_EQ(EdKeys(a, std::string(90, '\x04') + "ab" + kCtrlW), 23);
+  EXPECT_EQ(a[0], std::string(79, ' ') + "ba");
+  // Insert mode drops what is pushed past the buffer's 160 characters.
+  EdText b{std::string(160, 'x')};
+  EdKeys(b, "y" + kCtrlW);
+  EXPECT_EQ(b[0], "y" + std::string(159, 'x'));
+  // Delete on the blank rest of the last line does nothing; Backspace only moves.
+  EdText c{"ab"};
+  EXPECT_EQ(EdKeys(c, kRight + kRight + kRight + kDel + kBs + kBs + "Z" + kCtrlQ), 17);
+  EXPECT_EQ(c, (EdText{"aZb"}));
+}
+
+TEST(Ed, LongLinesAndUnwritableFilesAreRefused) {
+  TempDir tmp;
+  Env env;
+  const std::string longLine = std::string(161, 'q') + "\n";
+  WriteFile("long.cmd", longLine);
+  {
+    Keys k("x" + kCtrlW);
+    CaptureStdout cap;
+    EXPECT_EQ(Xq7Ed("long.cmd"), -1);
+  }
+  EXPECT_EQ(errmsg.value_or(""), "LINE TOO LONG TO EDIT long.cmd");
+  EXPECT_EQ(ReadFile("long.cmd"), longLine);
+  errnum = 0;
+  errmsg.reset();
+  {
+    Keys k("x" + kCtrlW);
+    CaptureStdout cap;
+    EXPECT_EQ(Xq7Ed("nodir/new.cmd"), -1);
+  }
+  EXPECT_EQ(errmsg.value_or(""), "CANT SAVE FILE ");
+}
+
+TEST(Ed, SavesWithoutTrailingBlanksOrBlankLinesAtTheEnd) {
+  TempDir tmp;
+  Env env;
+  WriteFile("p.cmd", "a  \n\n  b \n\n   \n");
+  Keys k(kCtrlW);
+  Exec({"MODIFY COMMAND p"});
+  EXPECT_EQ(ReadFile("p.cmd"), "a\n\n  b\n");
+  WriteFile("q.prg", "x\n");
+  Keys k2("y" + kCtrlW);
+  Exec({"MODIFY COMMAND q.prg"});
+  EXPECT_EQ(ReadFile("q.prg"), "yx\n");
+}
