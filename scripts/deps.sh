@@ -11,6 +11,7 @@ need=(
   "ninja-build:/usr/bin/ninja"
   "libgtest-dev:/usr/include/gtest/gtest.h"
   "libvterm-dev:/usr/include/vterm.h"
+  "libedit-dev:/usr/include/histedit.h"
   "sqlite3:/usr/bin/sqlite3"
 )
 if [ "${1:-}" = fuzz ]; then

@@ -450,13 +450,17 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
 int ndxOpen(NdxFile& h, const std::string& fn) {
   int rc = _ndxOpen(h, fn);
   if (rc == 0) {
-    // Compiling must neither record nor clear an error of the running command.
-    int savedErr = errnum;
+    // Compiling must neither record nor clear an error of the running command, nor
+    // change the source line its messages name.
+    int savedErr = errnum, savedLineNo = curlineno;
     std::optional<std::string> savedMsg = errmsg;
+    std::string savedLine = curline;
     Steps code;
     int c = doEval(h.expr, 100, code);
     errnum = savedErr;
     errmsg = savedMsg;
+    curline = savedLine;
+    curlineno = savedLineNo;
     if (c != 0 || code.empty()) {
       ndxClose(h);
       rc = -1;
