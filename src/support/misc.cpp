@@ -144,6 +144,7 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) lines.push_back(rm_nl(line));
+  if (in.bad()) return std::nullopt;  // a read failed: no part of the file is taken for all of it
   return lines;
 }
 
