@@ -41,7 +41,7 @@ set -e
 # The manual page: in its place, rendered without warnings, with its sections.
 page=$prefix/share/man/man1/xq7.1
 [ -f "$page" ] || fail "no manual page in share/man/man1"
-groff -man -Tutf8 -ww "$page" >page.txt 2>page.err || fail "the manual page does not render"
+groff -man -Tutf8 -P-bcu -ww "$page" >page.txt 2>page.err || fail "the manual page does not render"
 [ -s page.err ] && { cat page.err; fail "the manual page renders with warnings"; }
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES 'EXIT STATUS' EXAMPLES; do
   grep -q "^$section" page.txt || fail "the manual page has no section $section"
