@@ -67,10 +67,8 @@ int AskAndRun1Cmd() {
       rc = 1;
       break;
     }
-    std::printf("%s ", prompt);
-    std::fflush(stdout);
     std::string line;
-    if (!OS_ReadLine(line)) {
+    if (!OS_EditLine(std::string(prompt) + " ", line, LINE_COMMAND)) {
       // End of input: nothing more will come, so the command is dropped and the
       // loop ends the program.
       std::printf("\n");

@@ -7,6 +7,8 @@
 // input never lose bytes to each other's buffers.
 #include "support/win.h"
 
+#include "support/lineedit.h"
+
 #include <poll.h>
 #include <stdio_ext.h>
 #include <termios.h>
@@ -311,6 +313,27 @@ bool OS_ReadLine(std::string& line) {
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+bool OS_LineEditing() { return onTerminal() && isatty(STDOUT_FILENO) == 1; }
+
+bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
+  if (!OS_LineEditing()) {
+    std::fputs(prompt.c_str(), stdout);
+    std::fflush(stdout);
+    return OS_ReadLine(line);
+  }
+  line.clear();
+  pendingKeys.clear();
+  if (inputEnded && pushedBytes.empty()) return false;
+  // The editor sets the terminal's modes itself, from the line mode.
+  bool wasRaw = rawActive;
+  if (wasRaw) restoreMode();
+  bool got = LE_ReadLine(prompt, line, use == LINE_COMMAND, readByte);
+  if (wasRaw) enterRaw();
+  // The end-of-input key ends the input for good, as it does without the editor.
+  if (!got) inputEnded = true;
+  return got;
 }
 
 bool OS_InputEnded() { return inputEnded; }

@@ -7,6 +7,16 @@ int ansi_on();
 // Reads one line from standard input without its line end. At the end of input
 // the line is empty, the end-of-input flag is set and the result is false.
 bool OS_ReadLine(std::string& line);
+// What a line is read for: commands go into the history of the line editor,
+// replies (ACCEPT, INPUT) do not.
+enum LineUse { LINE_REPLY, LINE_COMMAND };
+// Writes the prompt and reads a line as OS_ReadLine does. When standard input
+// and output are a terminal (OS_LineEditing), the line editor writes the prompt
+// and the line is edited with the keys of other shells, Tab completing statement
+// words and file names; elsewhere the prompt is written and flushed, then the
+// line read by OS_ReadLine.
+bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use);
+bool OS_LineEditing();
 bool OS_InputEnded();
 // Forgets the end of input and every byte read ahead, for a standard input that
 // has been replaced (tests, a terminal given back).

@@ -100,11 +100,14 @@ int OpPrAt(int sp, Stack& stk) {
 
 // Writes the prompt of ACCEPT and INPUT and reads the reply.
 static std::string askLine(const std::string& prompt) {
-  PrTxt(qs2s(prompt));
-  PrTxt(":");
-  std::fflush(stdout);
+  std::string shown = qs2s(prompt) + ":";
+  // On a terminal the line editor writes the prompt on the console.
+  bool editor = g_opt[OPT_CONSOLE] && OS_LineEditing();
+  if (editor) g_opt[OPT_CONSOLE] = 0;
+  PrTxt(shown);
+  if (editor) g_opt[OPT_CONSOLE] = 1;
   std::string line;
-  OS_ReadLine(line);
+  OS_EditLine(editor ? shown : "", line, LINE_REPLY);
   return rm_nl(line);
 }
 
@@ -130,9 +133,7 @@ int OpInput(int sp, Stack& stk) {
     if (line.find(',') == std::string::npos) trim(line);
     // A reply the typing could not read stops the run after this statement.
     if (typ == 'N' || typ == 'L' || errnum != 0 || OS_InputEnded()) break;
-    std::printf("INPUT ERROR, RE-ENTER:");
-    std::fflush(stdout);
-    OS_ReadLine(line);
+    OS_EditLine("INPUT ERROR, RE-ENTER:", line, LINE_REPLY);
     rm_nl(line);
   }
   stk[sp - 1] = line;

@@ -69,6 +69,9 @@ void Term::StartProgram(const std::string& path, const std::vector<std::string>&
     setenv("TERM", "xterm", 1);
     setenv("LINES", "24", 1);
     setenv("COLUMNS", "80", 1);
+    // No test reads or writes the user's own files.
+    setenv("HOME", (home.empty() ? dir : home).c_str(), 1);
+    unsetenv("EDITRC");
     execv(cargv[0], cargv.data());
     _exit(127);
   }

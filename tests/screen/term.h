@@ -35,6 +35,7 @@ struct Term {
   static constexpr int kTimeoutMs = 10000;
 
   std::string dir;  // the program's current folder; removed at the end
+  std::string home;  // the program's HOME (the line editor's history); "" is dir
   Term();
   ~Term();
   Term(const Term&) = delete;

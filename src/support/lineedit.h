@@ -1,0 +1,26 @@
+// Line editing on a terminal: the editing keys of other shells, the history of the
+// commands typed (kept across sessions in ~/.xq7_history) and Tab completion of
+// statement words and file names.
+#pragma once
+#include <string>
+#include <vector>
+
+// Writes the prompt and reads one line with editing. With history, the line (when not blank) is added to the
+// command history and the Up and Down keys walk it; without, they do nothing.
+// Returns false at the end of input. Bytes come from reader, one at a time, -1
+// at the end of input.
+bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int (*reader)());
+
+// The history file and its bound. The name is "" when HOME is not set.
+std::string LE_HistoryFile();
+constexpr int kHistoryMax = 500;
+
+// Candidates for completing the word that ends at `cursor` in `text`. In a
+// command: statement words for the first word of the line, file names (in the
+// folder the word names, matched ignoring case) for the others, and the other
+// words of the language when no file matches. In a reply: file names only.
+// `start` is where the word begins. Sorted, without duplicates.
+std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, bool command, size_t& start);
+// The longest text that every candidate begins with, compared ignoring case, in
+// the spelling of the first candidate.
+std::string LE_CommonPrefix(const std::vector<std::string>& candidates);
