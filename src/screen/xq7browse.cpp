@@ -95,6 +95,57 @@ static void ReformatVal(int field, std::string& text) {
   text = s;
 }
 
+// The record n records away from rec in the current order; 0 when there is none.
+static int recFrom(int rec, int n) {
+  dbSkipTo(-1, rec);
+  return doSkip(n) ? dbRECNO(-1) : 0;
+}
+
+// Writes the cursor row of an indexed table, whose new keys may move the record
+// in the index order on which the grid and top are based. The cursor then goes
+// to the record that stood next to it the way it moves (dir +1 down, -1 up; 0,
+// or no such record: the record written), and the grid is drawn in the new order.
+static void writeMoved(int left, const RowBuf& buf, int dir, int& top, int& row) {
+  const int cur = dbRECNO(-1);
+  int dest = dir != 0 ? recFrom(cur, dir) : 0;
+  if (dest == 0) dest = cur;
+  if (top == cur) {  // the first row leaves its place: the page starts at a neighbour
+    int next = recFrom(cur, 1);
+    if (next == 0) next = recFrom(cur, -1);
+    if (next != 0 && dest != cur) top = next;
+  }
+  dbSkipTo(-1, cur);
+  WriteRow(left, buf);
+  dbSkipTo(-1, top);
+  for (int r = 0; r < kRows; ++r) {
+    if (dbRECNO(-1) == dest) {
+      row = r;
+      return;
+    }
+    if (!doSkip(1)) break;
+  }
+  // Outside the page: down, it starts the page; up, it stands on row 4 as far as
+  // records come before it.
+  top = dest;
+  row = 0;
+  if (dir < 0) {
+    int up = recFrom(dest, -4);
+    if (up != 0) {
+      top = up;
+      row = 4;
+    }
+  }
+}
+
+// Writes the cursor row before the grid moves sideways; in an indexed table the
+// cursor stays on the record written, wherever its keys put it.
+static void writeSideways(int left, const RowBuf& buf, int& top, int& row) {
+  if (dbINDEXED(-1))
+    writeMoved(left, buf, 0, top, row);
+  else
+    WriteRow(left, buf);
+}
+
 // A table without records or fields: the empty grid until Ctrl-W or Ctrl-Q.
 static void browseEmpty() {
   SayHeadline();
@@ -148,6 +199,11 @@ int Xq7Browse() {
       switch (key) {
         case 24:
           SayRow(left, 2 + row, false, buf);
+          if (dbINDEXED(-1) && RowChanged(buf, copy)) {
+            writeMoved(left, buf, 1, top, row);
+            draw = true;
+            break;
+          }
           if (RowChanged(buf, copy)) WriteRow(left, buf);
           if (++row == kRows) {
             dbSkipTo(-1, top);
@@ -166,6 +222,11 @@ int Xq7Browse() {
           break;
         case 5:
           SayRow(left, 2 + row, false, buf);
+          if (dbINDEXED(-1) && RowChanged(buf, copy)) {
+            writeMoved(left, buf, -1, top, row);
+            draw = true;
+            break;
+          }
           if (RowChanged(buf, copy)) WriteRow(left, buf);
           if (--row == -1) {
             draw = true;
@@ -186,7 +247,7 @@ int Xq7Browse() {
         case 6:
         case 9:
           if (left < dbCOLS(-1) - 1) {
-            if (RowChanged(buf, copy)) WriteRow(left, buf);
+            if (RowChanged(buf, copy)) writeSideways(left, buf, top, row);
             ++left;
             draw = true;
           }
@@ -194,7 +255,7 @@ int Xq7Browse() {
         case 1:
         case 26:
           if (left > 0) {
-            if (RowChanged(buf, copy)) WriteRow(left, buf);
+            if (RowChanged(buf, copy)) writeSideways(left, buf, top, row);
             --left;
             draw = true;
           }

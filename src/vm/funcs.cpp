@@ -268,7 +268,10 @@ int OpFnTrim(int sp, Stack& stk) {
 int OpFnType3(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "TEST3(str)");
   if (n < 0) return 0;
+  // An error inside the evaluation neither stops the program nor stays behind as
+  // the message of a later stop without one (CANCEL, a table that does not open).
   int kept = errnum;
+  std::optional<std::string> keptMsg = errmsg;
   std::string value;
   const char* letter = "U";
   if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 201, value) == 0 && errnum == 0) {
@@ -278,6 +281,7 @@ int OpFnType3(int sp, Stack& stk) {
     letter = typ == 'C' ? "C" : typ == 'N' ? "N" : "L";
   }
   errnum = kept;
+  errmsg = keptMsg;
   return result(sp, stk, n, s2qs(letter));
 }
 

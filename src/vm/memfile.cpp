@@ -76,27 +76,27 @@ static bool readN(std::FILE* fp, unsigned char* b, size_t n) { return std::fread
 
 // Replaces any variable of that name by a plain one holding stored. A name with
 // pattern characters releases nothing (it would release other variables too).
-static void store(const std::string& name, const std::string& stored, char typ, int len, int dec) {
+// -3 when the variable table is full: the restore stops rather than drop it unseen.
+static int store(const std::string& name, const std::string& stored, char typ, int len, int dec) {
   if (name.find_first_of("*?") == std::string::npos) VarDel(name);
-  if (VarPut(name, stored) != 0) return;
+  if (int rc = VarPut(name, stored); rc != 0) return rc == -3 ? -3 : 0;
   int v = VarNum(name);
   VarSetProp(v, VP_TYPE, typ);
   VarSetProp(v, VP_LEN, len);
   VarSetProp(v, VP_DEC, dec);
+  return 0;
 }
 
 static int memGetN(std::FILE* fp, const std::string& name) {
   unsigned char b[4], bcd[kBcdLen];
   if (!readN(fp, b, 4) || !readN(fp, bcd, kBcdLen)) return -2;
-  store(name, strFmt("% 22.15e", bcd2d6(bcd)), 'N', b[0], b[3]);
-  return 0;
+  return store(name, strFmt("% 22.15e", bcd2d6(bcd)), 'N', b[0], b[3]);
 }
 
 static int memGetL(std::FILE* fp, const std::string& name) {
   unsigned char b[5];
   if (!readN(fp, b, 5)) return -2;
-  store(name, b[4] != 0 ? "T" : "F", 'L', 1, 0);
-  return 0;
+  return store(name, b[4] != 0 ? "T" : "F", 'L', 1, 0);
 }
 
 static int memGetC(std::FILE* fp, const std::string& name) {
@@ -104,8 +104,7 @@ static int memGetC(std::FILE* fp, const std::string& name) {
   if (!readN(fp, b, 5)) return -2;
   std::string text(b[0], '\0');
   if (!readN(fp, reinterpret_cast<unsigned char*>(text.data()), text.size())) return -2;
-  store(name, text, 'C', b[0], 0);
-  return 0;
+  return store(name, text, 'C', b[0], 0);
 }
 
 int Xq7RestoreMem(const std::string& fn) {
@@ -144,6 +143,7 @@ int OpRestore(int sp, Stack& stk) {
   switch (Xq7RestoreMem(fn)) {
     case -1: SetErr("CANNOT OPEN FILE", ""); break;
     case -2: SetErr("NOT A VALID MEM FILE", ""); break;
+    case -3: SetErr("TOO MANY MEMORY VARIABLES", ""); break;
     default: break;
   }
   return _popStk(sp, stk, 3);

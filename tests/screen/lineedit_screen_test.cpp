@@ -1,6 +1,7 @@
 // Line editing and history at the prompts, in a real terminal.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "term.h"
@@ -160,6 +161,21 @@ TEST(LineEditScreen, FullScreenStatementsBetweenEditedLines) {
   ASSERT_TRUE(t.WaitRow(23, "."));
   t.Send(Ctrl('D'));
   EXPECT_EQ(t.WaitExit(), 0);
+  struct termios m = t.Mode();
+  EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO));
+}
+
+// A fatal signal while a line is being edited gives the terminal back in line
+// mode, and only the program ends.
+TEST(LineEditScreen, SignalWhileEditingRestoresTheTerminal) {
+  Term t;
+  t.Start();
+  ASSERT_TRUE(t.WaitCursor(5, 2));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send("LIST");
+  ASSERT_TRUE(t.WaitRow(5, ". LIST"));
+  t.Kill(SIGTERM);
+  EXPECT_EQ(t.WaitExit(), -1);
   struct termios m = t.Mode();
   EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO));
 }

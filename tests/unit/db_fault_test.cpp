@@ -45,7 +45,7 @@ void MakeTable(int n) {
   dbfFld(t, 0, "", ' ', 0, 0);
   for (int r = 1; r <= n; ++r) {
     dbfAppend(t);
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "R%03d", r);
     fldput(t, 0, name);
     dbfReplace(t);

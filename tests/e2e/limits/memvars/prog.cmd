@@ -1,0 +1,1 @@
+* the variable table holds 100 variables; STORE and RESTORE stop at the 101st

@@ -1,0 +1,17 @@
+* 65,535 records: an index holds them all; a full table takes no more
+SET TALK OFF
+USE BIG
+INDEX ON TAG TO BYTAG
+SET INDEX TO BYTAG
+FIND "R65535"
+? RECNO()
+FIND "R1"
+? RECNO()
+GO BOTTOM
+? TAG
+SKIP -1
+? RECNO()
+COPY TO C FOR ID > 65530
+USE ONE
+APPEND FROM BIG
+? RECNO()
