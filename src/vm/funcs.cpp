@@ -250,7 +250,10 @@ int OpFnStr(int sp, Stack& stk) {
   double x = std::atof(a.c_str() + (!a.empty() && a[0] == '"' ? 1 : 0));
   int width = n >= 2 ? N_Trunc(arg(sp, stk, n, 2)) : 6;
   int dec = n >= 3 ? N_Trunc(arg(sp, stk, n, 3)) : 0;
-  if (width > kMaxStrWidth) {
+  // A text wider than the limit is refused, also when the width is negative
+  // (left-justified) or the decimals alone would make it wider: printf would
+  // otherwise be asked for texts of up to gigabytes.
+  if (width > kMaxStrWidth || width < -kMaxStrWidth || dec > kMaxStrWidth) {
     SetErr("ARG ERROR", "STR() too wide");
     return 0;
   }
