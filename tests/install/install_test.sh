@@ -26,6 +26,11 @@ if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
     git -C "$src" ls-files --error-unmatch "examples/$(basename "$f")" >/dev/null 2>&1 ||
       fail "examples/$(basename "$f") is installed but not in the repository"
   done
+  # ... and every file of the example is installed.
+  for f in $(git -C "$src" ls-files examples); do
+    [ "$(basename "$f")" = .gitignore ] && continue
+    [ -f "$prefix/share/xq7/$f" ] || fail "$f is in the repository but not installed"
+  done
 fi
 
 cd "$tmp"
