@@ -101,26 +101,32 @@ static int recFrom(int rec, int n) {
   return doSkip(n) ? dbRECNO(-1) : 0;
 }
 
-// Writes the cursor row of an indexed table, whose new keys may move the record
-// in the index order on which the grid and top are based. The cursor then goes
-// to the record that stood next to it the way it moves (dir +1 down, -1 up; 0,
-// or no such record: the record written), and the grid is drawn in the new order.
-static void writeMoved(int left, const RowBuf& buf, int dir, int& top, int& row) {
-  const int cur = dbRECNO(-1);
-  int dest = dir != 0 ? recFrom(cur, dir) : 0;
-  if (dest == 0) dest = cur;
-  if (top == cur) {  // the first row leaves its place: the page starts at a neighbour
-    int next = recFrom(cur, 1);
-    if (next == 0) next = recFrom(cur, -1);
-    if (next != 0 && dest != cur) top = next;
+// Writes the cursor row. In an indexed table its new keys may move the record
+// in the order that top and the grid are based on: the cursor then goes to the
+// record that stood next to it the way it moves (dir +1 down, -1 up; 0, or no
+// such record: the record written), and the result is true (the grid must be
+// drawn again). False when the record kept its place.
+static bool writeRow(int left, const RowBuf& buf, int dir, int& top, int& row) {
+  if (!dbINDEXED(-1)) {
+    WriteRow(left, buf);
+    return false;
   }
+  const int cur = dbRECNO(-1);
+  const int prev = recFrom(cur, -1), next = recFrom(cur, 1);
   dbSkipTo(-1, cur);
   WriteRow(left, buf);
+  const bool kept = recFrom(cur, -1) == prev && recFrom(cur, 1) == next;
+  dbSkipTo(-1, cur);
+  if (kept) return false;
+  int dest = dir > 0 ? next : dir < 0 ? prev : 0;
+  if (dest == 0) dest = cur;
+  // The first row left its place: the page starts at the record after it.
+  if (top == cur && dest != cur) top = next != 0 ? next : prev;
   dbSkipTo(-1, top);
   for (int r = 0; r < kRows; ++r) {
     if (dbRECNO(-1) == dest) {
       row = r;
-      return;
+      return true;
     }
     if (!doSkip(1)) break;
   }
@@ -135,15 +141,7 @@ static void writeMoved(int left, const RowBuf& buf, int dir, int& top, int& row)
       row = 4;
     }
   }
-}
-
-// Writes the cursor row before the grid moves sideways; in an indexed table the
-// cursor stays on the record written, wherever its keys put it.
-static void writeSideways(int left, const RowBuf& buf, int& top, int& row) {
-  if (dbINDEXED(-1))
-    writeMoved(left, buf, 0, top, row);
-  else
-    WriteRow(left, buf);
+  return true;
 }
 
 // A table without records or fields: the empty grid until Ctrl-W or Ctrl-Q.
@@ -199,12 +197,10 @@ int Xq7Browse() {
       switch (key) {
         case 24:
           SayRow(left, 2 + row, false, buf);
-          if (dbINDEXED(-1) && RowChanged(buf, copy)) {
-            writeMoved(left, buf, 1, top, row);
+          if (RowChanged(buf, copy) && writeRow(left, buf, 1, top, row)) {
             draw = true;
             break;
           }
-          if (RowChanged(buf, copy)) WriteRow(left, buf);
           if (++row == kRows) {
             dbSkipTo(-1, top);
             if (doSkip(kRows)) {
@@ -222,12 +218,10 @@ int Xq7Browse() {
           break;
         case 5:
           SayRow(left, 2 + row, false, buf);
-          if (dbINDEXED(-1) && RowChanged(buf, copy)) {
-            writeMoved(left, buf, -1, top, row);
+          if (RowChanged(buf, copy) && writeRow(left, buf, -1, top, row)) {
             draw = true;
             break;
           }
-          if (RowChanged(buf, copy)) WriteRow(left, buf);
           if (--row == -1) {
             draw = true;
             dbSkipTo(-1, top);
@@ -247,7 +241,7 @@ int Xq7Browse() {
         case 6:
         case 9:
           if (left < dbCOLS(-1) - 1) {
-            if (RowChanged(buf, copy)) writeSideways(left, buf, top, row);
+            if (RowChanged(buf, copy)) writeRow(left, buf, 0, top, row);
             ++left;
             draw = true;
           }
@@ -255,7 +249,7 @@ int Xq7Browse() {
         case 1:
         case 26:
           if (left > 0) {
-            if (RowChanged(buf, copy)) writeSideways(left, buf, top, row);
+            if (RowChanged(buf, copy)) writeRow(left, buf, 0, top, row);
             --left;
             draw = true;
           }

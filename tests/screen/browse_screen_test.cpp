@@ -166,13 +166,19 @@ TEST(BrowseScreen, ChangedKeyMovesTheRecordAndTheCursorGoesOn) {
   t.Send("b" + keys::Tab);
   ASSERT_TRUE(t.WaitRow(1, "AGE"));
   ASSERT_TRUE(t.WaitRow(0, "RECORD # :00004"));
+  ASSERT_TRUE(t.WaitCursor(2, 0));
+  // A change that leaves the record in its place moves as without an index.
+  t.Send("9" + keys::Down);
+  ASSERT_TRUE(t.WaitRow(0, "RECORD # :00002"));
+  EXPECT_EQ(t.Row(2), "  9");
+  ASSERT_TRUE(t.WaitCursor(3, 0));
   t.Send(keys::Ctrl('W'));
-  ASSERT_TRUE(t.WaitFor("AT 4"));
+  ASSERT_TRUE(t.WaitFor("AT 2"));
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_NE(t.Text().find("00003  ay         3"), std::string::npos) << t.Text();
   std::vector<std::string> recs = Records(t, "people.dbf");
   ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(recs[0], " zzz       1");
   EXPECT_EQ(recs[2], " ay        3");
-  EXPECT_EQ(recs[3], " ban       4");
+  EXPECT_EQ(recs[3], " ban       9");
 }
