@@ -12,6 +12,7 @@ need=(
   "libgtest-dev:/usr/include/gtest/gtest.h"
   "libvterm-dev:/usr/include/vterm.h"
   "libedit-dev:/usr/include/histedit.h"
+  "groff-base:/usr/bin/groff"
   "sqlite3:/usr/bin/sqlite3"
 )
 if [ "${1:-}" = fuzz ]; then

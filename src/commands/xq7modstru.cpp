@@ -2,12 +2,15 @@
 #include "commands/xq7modstru.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "commands/xq7create.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "screen/scr.h"
 #include "shell/shell.h"
+#include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/opcodes.h"
@@ -91,8 +94,22 @@ int Xq7ModiStru() {
   return 0;
 }
 
+// True (and "CANNOT CREATE FILE" recorded) when the selected table's file is
+// open in another area too: that area would go on with the old layout.
+static bool openElsewhere() {
+  const std::string path = OS_MapName(dbFILENAME(-1));
+  for (int a = 0; a < kAreas; ++a) {
+    std::error_code ec;
+    if (a != _area && dbOPEN(a) && std::filesystem::equivalent(path, OS_MapName(dbFILENAME(a)), ec)) {
+      SetErr("CANNOT CREATE FILE", dbFILENAME(-1));
+      return true;
+    }
+  }
+  return false;
+}
+
 int OpMdStru(int, Stack&) {
-  if (!DbChk()) return 0;
+  if (!DbChk() || openElsewhere()) return 0;
   std::printf("MODIFY ERASES ALL DATA RECORDS ... PROCEED? (Y/N) ");
   std::fflush(stdout);
   int k = OS_WaitKey();

@@ -28,13 +28,6 @@ struct SortKey {
   int descending;
 };
 
-static void _rdRKV(DbfTable& t, int rno, int field, SortEntry& e) {
-  dbfSkipTo(t, rno);
-  e.rno = rno;
-  e.key = fldget(t, field);
-  e.row = t.row;
-}
-
 static void _swapRKV(SortEntry& a, SortEntry& b) { std::swap(a, b); }
 
 // True when key a must come before key b.
@@ -49,88 +42,77 @@ static bool _before(const SortKey& k, const std::string& a, const std::string& b
   return k.descending ? c > 0 : c < 0;
 }
 
-static void _writeRow(DbfTable& t, int rno, const std::string& row) {
-  dbfSkipTo(t, rno);
-  t.row = row;
-  dbfReplace(t);
+// The order is worked out on the keys alone, entry r - base standing for record r:
+// runs of up to eight are put in order by exchanges, longer ranges are split in
+// halves and merged, and of two equal keys in a merge the later run's goes first.
+struct Keys {
+  std::vector<SortEntry> e;
+  int base;
+  SortEntry& at(int r) { return e[static_cast<size_t>(r - base)]; }
+};
+
+static void _shortRun(Keys& v, const SortKey& k, int lo, int hi) {
+  for (int i = lo; i <= hi; ++i)
+    for (int j = i + 1; j <= hi; ++j)
+      if (_before(k, v.at(j).key, v.at(i).key)) _swapRKV(v.at(i), v.at(j));
 }
 
-static int _appendRow(DbfTable& t, const std::string& row) {
-  if (dbfAppend(t) != 0) return -1;
-  t.row = row;
-  dbfReplace(t);
-  return 0;
-}
-
-static void _shortRun(DbfTable& t, const SortKey& k, int lo, int hi) {
-  std::vector<SortEntry> e(static_cast<size_t>(hi - lo + 1));
-  for (size_t i = 0; i < e.size(); ++i) _rdRKV(t, lo + static_cast<int>(i), k.field, e[i]);
-  for (size_t i = 0; i < e.size(); ++i)
-    for (size_t j = i + 1; j < e.size(); ++j)
-      if (_before(k, e[j].key, e[i].key)) _swapRKV(e[i], e[j]);
-  for (size_t i = 0; i < e.size(); ++i) _writeRow(t, lo + static_cast<int>(i), e[i].row);
-}
-
-// Drops the scratch records after the table's first `keep` records; appending and
-// removing one record writes the count and the end-of-file mark.
-static void _dropScratch(DbfTable& t, int keep) {
-  t.rmax = keep;
-  dbfAppend(t);
-  dbfRemove(t);
-}
-
-static int _merge(DbfTable& t, const SortKey& k, int lo1, int hi1, int lo2, int hi2) {
-  const int scratch = t.rmax + 1;
-  if (t.rmax + (hi2 - lo1 + 1) > kDbfMaxRecords) return -1;
-  SortEntry a, b;
+static void _merge(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2) {
+  std::vector<SortEntry> out;
+  out.reserve(static_cast<size_t>(hi2 - lo1 + 1));
   int i1 = lo1, i2 = lo2;
-  _rdRKV(t, i1, k.field, a);
-  _rdRKV(t, i2, k.field, b);
-  int r = 0;
-  // On equal keys the record of the second run goes first.
-  while (r == 0 && i1 <= hi1 && i2 <= hi2) {
-    if (_before(k, a.key, b.key)) {
-      r = _appendRow(t, a.row);
-      if (++i1 <= hi1) _rdRKV(t, i1, k.field, a);
-    } else {
-      r = _appendRow(t, b.row);
-      if (++i2 <= hi2) _rdRKV(t, i2, k.field, b);
-    }
+  while (i1 <= hi1 && i2 <= hi2) {
+    if (_before(k, v.at(i1).key, v.at(i2).key))
+      out.push_back(std::move(v.at(i1++)));
+    else
+      out.push_back(std::move(v.at(i2++)));
   }
-  for (; r == 0 && i1 <= hi1; ++i1) {
-    _rdRKV(t, i1, k.field, a);
-    r = _appendRow(t, a.row);
-  }
-  for (; r == 0 && i2 <= hi2; ++i2) {
-    _rdRKV(t, i2, k.field, b);
-    r = _appendRow(t, b.row);
-  }
-  if (r == 0) {
-    for (int rno = lo1; rno <= hi2; ++rno) {
-      dbfSkipTo(t, scratch + (rno - lo1));
-      std::string row = t.row;
-      _writeRow(t, rno, row);
-    }
-  }
-  _dropScratch(t, scratch - 1);
-  return r;
+  while (i1 <= hi1) out.push_back(std::move(v.at(i1++)));
+  while (i2 <= hi2) out.push_back(std::move(v.at(i2++)));
+  for (size_t i = 0; i < out.size(); ++i) v.at(lo1 + static_cast<int>(i)) = std::move(out[i]);
 }
 
-static int _sortRange(DbfTable& t, const SortKey& k, int lo, int hi) {
+static void _sortRange(Keys& v, const SortKey& k, int lo, int hi) {
   int n = hi - lo + 1;
-  if (n < 2) return 0;
+  if (n < 2) return;
   if (n <= kShortRun) {
-    _shortRun(t, k, lo, hi);
-    return 0;
+    _shortRun(v, k, lo, hi);
+    return;
   }
   int mid = lo + (hi - lo) / 2;
-  if (_sortRange(t, k, lo, mid) != 0 || _sortRange(t, k, mid + 1, hi) != 0) return -1;
-  return _merge(t, k, lo, mid, mid + 1, hi);
+  _sortRange(v, k, lo, mid);
+  _sortRange(v, k, mid + 1, hi);
+  _merge(v, k, lo, mid, mid + 1, hi);
 }
 
+// Only the keys are held in memory. The records that move are copied to scratch
+// slots past the end of the table, then from there onto their new places; the
+// scratch bytes stay behind the end-of-file mark. -4 when a write failed.
 int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
+  if (hi - lo + 1 < 2) return 0;
   SortKey k{field, t.typ[field] == 'N', descending};
-  return _sortRange(t, k, lo, hi);
+  Keys v{{}, lo};
+  v.e.resize(static_cast<size_t>(hi - lo + 1));
+  for (int r = lo; r <= hi; ++r) {
+    dbfSkipTo(t, r);
+    v.at(r).rno = r;
+    v.at(r).key = fldget(t, field);
+  }
+  _sortRange(v, k, lo, hi);
+  std::string row;
+  int scratch = t.rmax + 1;
+  for (int r = lo; r <= hi; ++r) {
+    if (v.at(r).rno == r) continue;
+    if (dbfGetRaw(t, v.at(r).rno, row) != 0 || dbfPutRaw(t, scratch++, row) != 0) return -4;
+  }
+  scratch = t.rmax + 1;
+  for (int r = lo; r <= hi; ++r) {
+    if (v.at(r).rno == r) continue;
+    if (dbfGetRaw(t, scratch++, row) != 0 || dbfPutRaw(t, r, row) != 0) return -4;
+  }
+  if (dbfMarkEnd(t) != 0) return -4;
+  dbfSkipTo(t, lo);
+  return 0;
 }
 
 int Xq7Sort(const std::string& key, const std::string& file, int descending) {
@@ -150,8 +132,8 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
-  if (r == -1 && field >= 0) {
-    SetErr("TOO MANY RECORDS", target);
+  if (r == -4) {
+    SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
   return r;

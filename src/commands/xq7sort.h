@@ -8,8 +8,8 @@
 // (recorded).
 int Xq7Sort(const std::string& key, const std::string& file, int descending);
 
-// Sorts records lo..hi of an open table on a field, holding at most eight records in
-// memory: runs of up to eight are sorted in memory, longer ranges are merged through
-// records appended at the end of the file. 0, or -1 when the file has no room for
-// the merge (the records are then left as they were).
+// Sorts records lo..hi of an open table on a field. The order is that of sorting
+// runs of up to eight records by exchanges and merging halves, equal keys taking
+// the later run first; only the keys are held in memory, and the records are moved
+// through scratch space past the end of the file. 0, or -4 when a write failed.
 int _sort(DbfTable& t, int field, int lo, int hi, int descending);

@@ -169,11 +169,18 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
     }
   }
   if (errnum) return 1;
-  // A statement continued past the last line, or a block still open, waits for more.
-  if (carried > 0 || BlkDepth() > 0) return -2;
+  // A block still open waits for more lines. So does a statement continued past the
+  // last line typed at the prompt; a command file has no more lines, so there the
+  // unfinished statement is dropped and the rest of the file runs.
+  if (BlkDepth() > 0 || (carried > 0 && markers == 0)) return -2;
   steps.push_back("END");
   if (g_opt[OPT_C1]) saySteps(steps);
   Pass1(steps);
+  if (errnum) {
+    // Labels were refused: the jumps cannot be resolved, and that is already reported.
+    ATClear();
+    return 1;
+  }
   Pass2("JP ", "JP ", steps);
   Pass2("JPF ", "JPF ", steps);
   Pass2("CALL ", "CALL ", steps);

@@ -3,6 +3,7 @@
 #include "db/dbf.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +22,29 @@ static long recOffset(const DbfTable& t, int r) {
   return kDbfHeader + static_cast<long>(t.reclen) * (r - 1);
 }
 
-// Each write reaches the file at once, so that another handle on the same file
-// (a file listing, a copy) sees the table as it stands, and a process that ends
-// after a command has lost nothing. -4 when the bytes did not all get there.
+// Records are read and written with one system call each at their offset, past the
+// stream's buffer: every write reaches the file at once, so that another handle on
+// the same file (a file listing, a copy) sees the table as it stands, and a process
+// that ends after a command has lost nothing.
+static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t k = pread(fileno(t.fp.get()), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
+    if (k <= 0) break;
+    got += static_cast<size_t>(k);
+  }
+  return got;
+}
+
+// -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  bool ok = std::fseek(t.fp.get(), offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, n, t.fp.get()) == n;
-  if (std::fflush(t.fp.get()) != 0 || !ok) {
-    std::clearerr(t.fp.get());
+  size_t put = 0;
+  while (put < n) {
+    ssize_t k = pwrite(fileno(t.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
+    if (k <= 0) break;
+    put += static_cast<size_t>(k);
+  }
+  if (put < n) {
     t.failed = 1;
     return -4;
   }
@@ -41,9 +58,7 @@ static int writeEofMark(DbfTable& t, int afterRecord) {
 
 static void _dbfRead(DbfTable& t) {
   t.row.assign(static_cast<size_t>(t.reclen), ' ');
-  size_t got = 0;
-  if (t.rno >= 1 && std::fseek(t.fp.get(), recOffset(t, t.rno), SEEK_SET) == 0)
-    got = std::fread(t.row.data(), 1, t.row.size(), t.fp.get());
+  size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), t.row.size()) : 0;
   if (got < t.row.size()) {
     // What a short read left is no record: keep the buffer blank.
     t.row.assign(static_cast<size_t>(t.reclen), ' ');
@@ -235,7 +250,8 @@ int dbfAppend(DbfTable& t) {
   t.rno = t.rmax;
   t.row.assign(static_cast<size_t>(t.reclen), ' ');
   t.modified = 1;
-  if (_dbfWrite(t) != 0 || writeEofMark(t, t.rno) != 0 || _dbfUpdHdrRmax(t) != 0) {
+  std::string bytes = t.row + '\x1a';  // the record and the end mark in one write
+  if (writeAt(t, recOffset(t, t.rno), bytes.data(), bytes.size()) != 0 || _dbfUpdHdrRmax(t) != 0) {
     t.rmax = rmax;
     t.rno = rno;
     t.eof = eof;
@@ -333,6 +349,26 @@ int dbfPack(DbfTable& t) {
   else
     t.eof = 1;
   return 0;
+}
+
+int dbfPutRaw(DbfTable& t, int r, const std::string& bytes) {
+  if (!t.fp) return -1;
+  if (r < 1 || bytes.size() != static_cast<size_t>(t.reclen)) return -2;
+  t.modified = 1;
+  return writeAt(t, recOffset(t, r), bytes.data(), bytes.size());
+}
+
+int dbfGetRaw(DbfTable& t, int r, std::string& bytes) {
+  if (!t.fp) return -1;
+  bytes.assign(static_cast<size_t>(t.reclen), ' ');
+  if (r < 1 || readAt(t, recOffset(t, r), bytes.data(), bytes.size()) != bytes.size()) return -2;
+  return 0;
+}
+
+int dbfMarkEnd(DbfTable& t) {
+  if (!t.fp) return -1;
+  t.modified = 1;
+  return writeEofMark(t, t.rmax);
 }
 
 int dbfOPEN(const DbfTable& t) { return t.fp ? 1 : 0; }

@@ -51,6 +51,12 @@ int dbfRecall(DbfTable& t);
 int dbfSkip(DbfTable& t, int n);    // -2 when the target is outside the table
 int dbfSkipTo(DbfTable& t, int n);  // 0 first, -1 last; -2 when outside the table
 int dbfPack(DbfTable& t);           // drops the records marked "*"
+// Record slots past the counted records (a sort's scratch area): record r >= 1 read
+// or written whole, whatever rmax says, without changing the count or the current
+// record. dbfGetRaw gives -2 when the slot does not hold a whole record.
+int dbfPutRaw(DbfTable& t, int r, const std::string& bytes);
+int dbfGetRaw(DbfTable& t, int r, std::string& bytes);
+int dbfMarkEnd(DbfTable& t);  // writes the end-of-file mark after the last record
 int dbfOPEN(const DbfTable& t);
 int dbfEOF(const DbfTable& t);
 int dbfDELETED(const DbfTable& t);

@@ -2,6 +2,7 @@
 #include "db/ndx.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,19 @@ static int damaged(NdxFile& h) {
   return -1;
 }
 
+// Pages are read and written with one system call each at their offset, never
+// through the stream's buffer, so no buffer holds an old copy of a page that another
+// handle on the file has written since.
+static size_t readAt(std::FILE* fp, long offset, void* bytes, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t k = pread(fileno(fp), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
+    if (k <= 0) break;
+    got += static_cast<size_t>(k);
+  }
+  return got;
+}
+
 static int rdNode(NdxFile& h, int pno) {
   Node& nd = h.node;
   nd.itmlen = h.itmlen;
@@ -141,8 +155,7 @@ static int rdNode(NdxFile& h, int pno) {
   nd.n = 0;
   nd.nxt = 0;
   if (pno < 1 || pno >= h.pages) return damaged(h);
-  if (std::fseek(h.fp.get(), static_cast<long>(pno) * kNdxPage, SEEK_SET) != 0 ||
-      std::fread(nd.buf.data(), 1, kNdxPage, h.fp.get()) != kNdxPage)
+  if (readAt(h.fp.get(), static_cast<long>(pno) * kNdxPage, nd.buf.data(), kNdxPage) != kNdxPage)
     return damaged(h);
   int n = nd.buf[0];
   if (n > h.maxitms) return damaged(h);
@@ -157,14 +170,13 @@ static int rdNode(NdxFile& h, int pno) {
 
 // Every write is handed to the system at once; -4 when it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
-  std::FILE* fp = h.fp.get();
-  if (std::fseek(fp, offset, SEEK_SET) != 0) return -4;
-  bool ok = std::fwrite(bytes, 1, n, fp) == n;
-  if (std::fflush(fp) != 0 || !ok) {
-    std::clearerr(fp);
-    return -4;
+  size_t put = 0;
+  while (put < n) {
+    ssize_t k = pwrite(fileno(h.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
+    if (k <= 0) break;
+    put += static_cast<size_t>(k);
   }
-  return 0;
+  return put < n ? -4 : 0;
 }
 
 static int wrPage(NdxFile& h, Node& nd) {
@@ -493,7 +505,7 @@ static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
 static bool fresh(NdxFile& h) {
   if (!usable(h)) return false;
   unsigned char b[4];
-  if (std::fseek(h.fp.get(), 2, SEEK_SET) != 0 || std::fread(b, 1, 4, h.fp.get()) != 4) return damaged(h), false;
+  if (readAt(h.fp.get(), 2, b, 4) != 4) return damaged(h), false;
   int root = get16(b), pages = get16(b + 2);
   if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
   h.root = root;

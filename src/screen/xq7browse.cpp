@@ -95,6 +95,55 @@ static void ReformatVal(int field, std::string& text) {
   text = s;
 }
 
+// The record n records away from rec in the current order; 0 when there is none.
+static int recFrom(int rec, int n) {
+  dbSkipTo(-1, rec);
+  return doSkip(n) ? dbRECNO(-1) : 0;
+}
+
+// Writes the cursor row. In an indexed table its new keys may move the record
+// in the order that top and the grid are based on: the cursor then goes to the
+// record that stood next to it the way it moves (dir +1 down, -1 up; 0, or no
+// such record: the record written), and the result is true (the grid must be
+// drawn again). False when the record kept its place.
+static bool writeRow(int left, const RowBuf& buf, int dir, int& top, int& row) {
+  if (!dbINDEXED(-1)) {
+    WriteRow(left, buf);
+    return false;
+  }
+  const int cur = dbRECNO(-1);
+  const int prev = recFrom(cur, -1), next = recFrom(cur, 1);
+  dbSkipTo(-1, cur);
+  WriteRow(left, buf);
+  const bool kept = recFrom(cur, -1) == prev && recFrom(cur, 1) == next;
+  dbSkipTo(-1, cur);
+  if (kept) return false;
+  int dest = dir > 0 ? next : dir < 0 ? prev : 0;
+  if (dest == 0) dest = cur;
+  // The first row left its place: the page starts at the record after it.
+  if (top == cur && dest != cur) top = next != 0 ? next : prev;
+  dbSkipTo(-1, top);
+  for (int r = 0; r < kRows; ++r) {
+    if (dbRECNO(-1) == dest) {
+      row = r;
+      return true;
+    }
+    if (!doSkip(1)) break;
+  }
+  // Outside the page: down, it starts the page; up, it stands on row 4 as far as
+  // records come before it.
+  top = dest;
+  row = 0;
+  if (dir < 0) {
+    int up = recFrom(dest, -4);
+    if (up != 0) {
+      top = up;
+      row = 4;
+    }
+  }
+  return true;
+}
+
 // A table without records or fields: the empty grid until Ctrl-W or Ctrl-Q.
 static void browseEmpty() {
   SayHeadline();
@@ -148,7 +197,10 @@ int Xq7Browse() {
       switch (key) {
         case 24:
           SayRow(left, 2 + row, false, buf);
-          if (RowChanged(buf, copy)) WriteRow(left, buf);
+          if (RowChanged(buf, copy) && writeRow(left, buf, 1, top, row)) {
+            draw = true;
+            break;
+          }
           if (++row == kRows) {
             dbSkipTo(-1, top);
             if (doSkip(kRows)) {
@@ -166,7 +218,10 @@ int Xq7Browse() {
           break;
         case 5:
           SayRow(left, 2 + row, false, buf);
-          if (RowChanged(buf, copy)) WriteRow(left, buf);
+          if (RowChanged(buf, copy) && writeRow(left, buf, -1, top, row)) {
+            draw = true;
+            break;
+          }
           if (--row == -1) {
             draw = true;
             dbSkipTo(-1, top);
@@ -186,7 +241,7 @@ int Xq7Browse() {
         case 6:
         case 9:
           if (left < dbCOLS(-1) - 1) {
-            if (RowChanged(buf, copy)) WriteRow(left, buf);
+            if (RowChanged(buf, copy)) writeRow(left, buf, 0, top, row);
             ++left;
             draw = true;
           }
@@ -194,7 +249,7 @@ int Xq7Browse() {
         case 1:
         case 26:
           if (left > 0) {
-            if (RowChanged(buf, copy)) WriteRow(left, buf);
+            if (RowChanged(buf, copy)) writeRow(left, buf, 0, top, row);
             --left;
             draw = true;
           }

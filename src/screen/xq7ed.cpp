@@ -82,7 +82,9 @@ int _EdLines(EdText& lines) {
         if (row < kPageRows - 1 && top + row + 1 < count) {
           ++row;
         } else {
-          if (top + kPageRows > count) {
+          // Lines are added also when the move leaves the last line of a page
+          // that holds exactly 23 lines: the scroll would go past the text.
+          if (top + kPageRows > count || top + row + 1 >= count) {
             lines.resize(lines.size() + 24);
             drawPage(lines, top, ins);
           }

@@ -1,8 +1,12 @@
 // Program entry.
 #include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "shell/shell.h"
 #include "support/win.h"
@@ -14,7 +18,9 @@ static void usage() {
       "\n"
       "Without NAME, xq7 starts the interactive \".\" prompt; QUIT or the end of input\n"
       "ends it. With NAME, it runs the command file NAME (NAME.cmd when NAME has no\n"
-      "extension), as the command DO NAME would, and ends when the file ends.\n"
+      "extension), as the command DO NAME would, and ends when the file ends. A NAME\n"
+      "with a folder part, such as examples/menu, runs in that folder: xq7 changes to\n"
+      "it first, so that the command file finds its tables and files beside it.\n"
       "\n"
       "  -ver, --version  write the version banner and end\n"
       "  --help           write this text and end\n"
@@ -23,7 +29,11 @@ static void usage() {
       "the current folder, else from the program's folder, else from ../share/xq7/\n"
       "beside the program's folder.\n"
       "\n"
-      "Exit status: 0, also after errors in commands; 2 for an unknown option.\n");
+      "On a terminal the prompts have line editing and a history of the commands\n"
+      "typed, kept in ~/.xq7_history.\n"
+      "\n"
+      "Exit status: 0, also after errors in commands; 1 when the folder of NAME\n"
+      "cannot be entered; 2 for an unknown option.\n");
 }
 
 int main(int argc, char** argv) {
@@ -42,7 +52,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  std::string name = argc == 2 ? argv[1] : "";
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos && slash + 1 < name.size()) {
+    std::string dir = name.substr(0, slash + 1);
+    if (chdir(dir.c_str()) != 0) {
+      std::fprintf(stderr, "xq7: cannot enter the folder %s: %s\n", dir.c_str(), std::strerror(errno));
+      return 1;
+    }
+    name.erase(0, slash + 1);
+  }
   ansi_on();
-  xq7main(argc == 2 ? argv[1] : nullptr);
+  xq7main(argc == 2 ? name.c_str() : nullptr);
   return 0;
 }

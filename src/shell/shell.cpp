@@ -47,7 +47,12 @@ static void runAndReport(int rc, const Steps& steps) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
   }
-  if (errnum != 0) SayErr2();
+  if (errnum != 0) {
+    SayErr2();
+    // Written once: a keyboard command run from the single-step prompt must not
+    // leave its message for the command that is being stepped.
+    errmsg.reset();
+  }
 }
 
 int AskAndRun1Cmd() {

@@ -358,7 +358,9 @@ static bool setUp() {
   if (!editor) return false;
   EditLine* e = editor.get();
   el_wset(e, EL_EDITOR, L"emacs");
-  el_wset(e, EL_SIGNAL, 1);
+  // No signal handlers of the editor's own: the console layer gives the terminal
+  // back on a fatal signal (the editor's would send the signal to the whole
+  // process group again).
   el_wset(e, EL_PROMPT, promptFn);
   el_wset(e, EL_GETCFN, readFn);
   el_wset(e, EL_ADDFN, L"xq7-complete", L"Complete a statement word or a file name", completeFn);

@@ -36,6 +36,7 @@ int ansi_on() {
 
 static struct termios savedMode;             // the mode to give back
 static volatile sig_atomic_t rawActive = 0;  // raw mode is on
+static volatile sig_atomic_t editActive = 0;  // the line editor holds the terminal
 static int screenDepth = 0;                  // ScreenMode objects alive
 static bool hooksInstalled = false;
 
@@ -52,8 +53,9 @@ static void restoreAtExit() { restoreMode(); }
 
 // A fatal signal gives the terminal back, then takes its usual course.
 static void restoreOnSignal(int sig) {
-  if (rawActive) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  if (rawActive || editActive) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   rawActive = 0;
+  editActive = 0;
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -329,7 +331,15 @@ bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
   // The editor sets the terminal's modes itself, from the line mode.
   bool wasRaw = rawActive;
   if (wasRaw) restoreMode();
+  // A fatal signal while the editor holds the terminal gives back this mode.
+  struct termios mode;
+  if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+    installHooks();
+    savedMode = mode;
+    editActive = 1;
+  }
   bool got = LE_ReadLine(prompt, line, use == LINE_COMMAND, readByte);
+  editActive = 0;
   if (wasRaw) enterRaw();
   // The end-of-input key ends the input for good, as it does without the editor.
   if (!got) inputEnded = true;

@@ -250,7 +250,10 @@ int OpFnStr(int sp, Stack& stk) {
   double x = std::atof(a.c_str() + (!a.empty() && a[0] == '"' ? 1 : 0));
   int width = n >= 2 ? N_Trunc(arg(sp, stk, n, 2)) : 6;
   int dec = n >= 3 ? N_Trunc(arg(sp, stk, n, 3)) : 0;
-  if (width > kMaxStrWidth) {
+  // A text wider than the limit is refused, also when the width is negative
+  // (left-justified) or the decimals alone would make it wider: printf would
+  // otherwise be asked for texts of up to gigabytes.
+  if (width > kMaxStrWidth || width < -kMaxStrWidth || dec > kMaxStrWidth) {
     SetErr("ARG ERROR", "STR() too wide");
     return 0;
   }
@@ -268,7 +271,10 @@ int OpFnTrim(int sp, Stack& stk) {
 int OpFnType3(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "TEST3(str)");
   if (n < 0) return 0;
+  // An error inside the evaluation neither stops the program nor stays behind as
+  // the message of a later stop without one (CANCEL, a table that does not open).
   int kept = errnum;
+  std::optional<std::string> keptMsg = errmsg;
   std::string value;
   const char* letter = "U";
   if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 201, value) == 0 && errnum == 0) {
@@ -278,6 +284,7 @@ int OpFnType3(int sp, Stack& stk) {
     letter = typ == 'C' ? "C" : typ == 'N' ? "N" : "L";
   }
   errnum = kept;
+  errmsg = keptMsg;
   return result(sp, stk, n, s2qs(letter));
 }
 

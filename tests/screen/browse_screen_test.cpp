@@ -139,3 +139,46 @@ TEST(BrowseScreen, EmptyTableShowsTheGridAndWritesNothing) {
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_EQ(t.Get("empty.dbf"), before);
 }
+
+TEST(BrowseScreen, ChangedKeyMovesTheRecordAndTheCursorGoesOn) {
+  Term t;
+  MkDbf(t, "people", "NAME:C:8,AGE:N:3", {"ann|1", "bob|2", "cy|3", "dan|4", "eve|5"});
+  t.Put("prog.cmd",
+        "USE people\nINDEX ON NAME TO pname\nUSE people INDEX pname\nGO TOP\nBROWSE\n"
+        "? \"AT\" + STR(RECNO(),2)\nLIST\n");
+  t.Start({"prog"});
+  ASSERT_TRUE(t.WaitRow(6, "eve        5"));
+  ASSERT_TRUE(t.WaitRawMode());
+  // The top row's new key puts its record last: Down goes on to the record
+  // that stood below it, and the grid shows the new order.
+  t.Send("zzz" + keys::Down);
+  ASSERT_TRUE(t.WaitRow(6, "zzz        1"));
+  EXPECT_EQ(t.Row(0), "RECORD # :00002");
+  EXPECT_EQ(t.Row(2), "bob        2");
+  ASSERT_TRUE(t.WaitCursor(2, 0));
+  // A record moved above the top leaves the page; Down still reaches the next one.
+  t.Send(keys::Down + "a" + keys::Down);
+  ASSERT_TRUE(t.WaitRow(0, "RECORD # :00004"));
+  EXPECT_EQ(t.Row(2), "bob        2");
+  EXPECT_EQ(t.Row(3), "dan        4");
+  ASSERT_TRUE(t.WaitCursor(3, 0));
+  // Moving sideways keeps the cursor on the record that was written.
+  t.Send("b" + keys::Tab);
+  ASSERT_TRUE(t.WaitRow(1, "AGE"));
+  ASSERT_TRUE(t.WaitRow(0, "RECORD # :00004"));
+  ASSERT_TRUE(t.WaitCursor(2, 0));
+  // A change that leaves the record in its place moves as without an index.
+  t.Send("9" + keys::Down);
+  ASSERT_TRUE(t.WaitRow(0, "RECORD # :00002"));
+  EXPECT_EQ(t.Row(2), "  9");
+  ASSERT_TRUE(t.WaitCursor(3, 0));
+  t.Send(keys::Ctrl('W'));
+  ASSERT_TRUE(t.WaitFor("AT 2"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_NE(t.Text().find("00003  ay         3"), std::string::npos) << t.Text();
+  std::vector<std::string> recs = Records(t, "people.dbf");
+  ASSERT_EQ(recs.size(), 5u);
+  EXPECT_EQ(recs[0], " zzz       1");
+  EXPECT_EQ(recs[2], " ay        3");
+  EXPECT_EQ(recs[3], " ban       9");
+}

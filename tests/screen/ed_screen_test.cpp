@@ -106,6 +106,7 @@ TEST(ModiStruScreen, ChangesAFieldAndRebuildsTheTable) {
   t.Start({"prog"});
   ASSERT_TRUE(t.WaitFor("MODIFY ERASES ALL DATA RECORDS ... PROCEED? (Y/N)"));
   ASSERT_TRUE(t.WaitCursor(0, 50));  // after the blank that ends the question
+  ASSERT_TRUE(t.WaitRawMode());  // the question shows before the key is read
   t.Send("y");
   ASSERT_TRUE(t.WaitRow(23, "FIELD 22  :                        :"));
   EXPECT_EQ(t.Row(1), "           NAME      TYP LEN  DEC");
@@ -132,6 +133,7 @@ TEST(ModiStruScreen, EmptiedLineEndsTheFieldsAndPagesBy8) {
   t.Put("prog.cmd", "USE people\nMODIFY STRUCTURE\n? \"DONE\"\n");
   t.Start({"prog"});
   ASSERT_TRUE(t.WaitFor("PROCEED? (Y/N)"));
+  ASSERT_TRUE(t.WaitRawMode());  // the question shows before the key is read
   t.Send("Y");
   ASSERT_TRUE(t.WaitCursor(2, 11));
   ASSERT_TRUE(t.WaitRawMode());
@@ -156,6 +158,7 @@ TEST(ModiStruScreen, NoAtTheQuestionLeavesTheTable) {
   const std::string before = t.Get("people.dbf");
   t.Start({"prog"});
   ASSERT_TRUE(t.WaitFor("PROCEED? (Y/N)"));
+  ASSERT_TRUE(t.WaitRawMode());  // the question shows before the key is read
   t.Send("x");
   ASSERT_TRUE(t.WaitFor("PROCEED? (Y/N) N"));
   ASSERT_TRUE(t.WaitFor("DONE"));

@@ -1,6 +1,8 @@
 // Line editing and history at the prompts, in a real terminal.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "term.h"
@@ -75,6 +77,10 @@ TEST(LineEditScreen, HistorySurvivesARestartAndStaysBounded) {
   first.Send(Ctrl('D'));
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_EQ(first.Get(".xq7_history"), "? 11\n? 22\nACCEPT \"Name\" TO nm\n? nm\n");
+  // Only its owner may read what was typed.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(first.dir + "/.xq7_history").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   // The next session walks the same history, its home being the first's folder.
   Term second;
@@ -160,6 +166,21 @@ TEST(LineEditScreen, FullScreenStatementsBetweenEditedLines) {
   ASSERT_TRUE(t.WaitRow(23, "."));
   t.Send(Ctrl('D'));
   EXPECT_EQ(t.WaitExit(), 0);
+  struct termios m = t.Mode();
+  EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO));
+}
+
+// A fatal signal while a line is being edited gives the terminal back in line
+// mode, and only the program ends.
+TEST(LineEditScreen, SignalWhileEditingRestoresTheTerminal) {
+  Term t;
+  t.Start();
+  ASSERT_TRUE(t.WaitCursor(5, 2));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send("LIST");
+  ASSERT_TRUE(t.WaitRow(5, ". LIST"));
+  t.Kill(SIGTERM);
+  EXPECT_EQ(t.WaitExit(), -1);
   struct termios m = t.Mode();
   EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO));
 }

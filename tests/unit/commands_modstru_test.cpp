@@ -67,3 +67,19 @@ TEST(ModiStru, SavingRebuildsTheTableAndClosesItsIndexes) {
   EXPECT_EQ(dbLen(-1, 1), 4);
   EXPECT_EQ(dbFILENAME(-1), "T.dbf");
 }
+
+TEST(ModiStru, RefusedWhileTheTableIsOpenInAnotherArea) {
+  // Rebuilding the file under the other area's open table would let that area
+  // write records of the old layout into the new file.
+  TempDir tmp;
+  Env env;
+  MakeTable("T.dbf", {{"NAME", 'C', 6, 0}}, {{"ann"}});
+  const std::string before = ReadFile("T.dbf");
+  Exec({"USE T", "SELECT B", "USE T"});
+  Keys k("Y" + kCtrlW);
+  EXPECT_EQ(Exec({"MODIFY STRUCTURE"}), "");
+  EXPECT_EQ(errmsg.value_or(""), "CANNOT CREATE FILE T.dbf");
+  EXPECT_EQ(ReadFile("T.dbf"), before);
+  EXPECT_EQ(dbRMAX(0), 1);
+  EXPECT_EQ(dbRMAX(1), 1);
+}

@@ -179,3 +179,29 @@ TEST(Compile, MoreThanHundredTokensIsRefused) {
   Compile({first + " +;", "1 + 1"}, &rc);
   EXPECT_EQ(rc, 1);
 }
+
+TEST(Compile, ContinuationAtTheEndOfTheSource) {
+  int rc = 9;
+  // At the prompt the statement waits for its next line.
+  Compile({"? 1", "? 2 +;"}, &rc, 0);
+  EXPECT_EQ(rc, -2);
+  // A command file has no next line: the unfinished statement is dropped, the rest runs.
+  EXPECT_EQ(Compile({"? 1", "? 2 +;"}, &rc, 1), S({": ? 1", "PUSH 1", "S2N", "PR", "PRLN", "END"}));
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Compile, TooManyLabelsStopsBeforeResolvingJumps) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 600; ++i) {
+    lines.push_back("IF T");
+    lines.push_back("ENDIF");
+  }
+  int rc = 9;
+  CaptureStdout cap;
+  Compile(lines, &rc);
+  std::string out = cap.Take();
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(*errmsg, "TOO MANY LABELS ");
+  EXPECT_EQ(out, "");  // no second report of the same fault from the jump pass
+  errnum = 0;
+}

@@ -35,6 +35,18 @@ TEST(Ed, EditsLinesOnKeys) {
   EXPECT_EQ(c, (EdText{"aZb"}));
 }
 
+TEST(Ed, DownFromTheLastLineOfAFullPageAddsLines) {
+  // 23 lines from the top: Down on the last of them scrolls by 8 onto a new line.
+  EdText a;
+  for (int i = 1; i <= 23; ++i) a.push_back(std::to_string(i));
+  std::string keys;
+  for (int i = 0; i < 23; ++i) keys += kDown;
+  EXPECT_EQ(EdKeys(a, keys + "x" + kCtrlW), 23);
+  ASSERT_GE(a.size(), 24u);
+  EXPECT_EQ(a[22], "23");
+  EXPECT_EQ(a[23], "x");
+}
+
 TEST(Ed, LongLinesAndUnwritableFilesAreRefused) {
   TempDir tmp;
   Env env;

@@ -115,6 +115,8 @@ TEST(Funcs, Errors) {
       {"MID", {Q("A"), "1"}, "ARG ERROR MID(str,start,len)"},
       {"TYPE3", {}, "ARG ERROR TEST3(str)"},
       {"STR", {"5", "200"}, "ARG ERROR STR() too wide"},
+      {"STR", {"5", "-200000000"}, "ARG ERROR STR() too wide"},
+      {"STR", {"5", "5", "2147483647"}, "ARG ERROR STR() too wide"},
       {"SQR", {"-4"}, "SQR() OUT OF BOUNDS"},
       {"ABS", {Q("x")}, "*** SYNTAX ERROR *** "},
   };

@@ -1,0 +1,1 @@
+* A command file named with a folder that is not there: nothing runs.
