@@ -37,6 +37,10 @@ bool CondHolds(const RecExpr& cond) {
 int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act) {
   RecExpr cond = CompileRecExpr(forText);
   if (!cond.ok) return -1;
+  // A scope from the current record (NEXT, the default of DELETE and RECALL) is
+  // empty when there is none, as after a FIND that found nothing (RECNO() 0): a
+  // start of 0 would otherwise be taken for the first record.
+  if (start == 0 && dbRECNO(-1) == 0) return 0;
   dbSkipTo(-1, start);
   for (int i = 0; i < count && !dbEOF(-1);) {
     bool holds = CondHolds(cond);

@@ -102,8 +102,9 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
 // or -1 when the walk stopped on an error.
 template <typename Put>
 static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
-  dbSkipTo(-1, start);
   int copied = 0;
+  if (start == 0 && dbRECNO(-1) == 0) return copied;  // no current record: NEXT copies none
+  dbSkipTo(-1, start);
   for (int i = 0; i < count && !dbEOF(-1);) {
     int holds = ForHolds(cond);
     if (holds < 0) return -1;
@@ -266,7 +267,11 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   int added = 0;
   std::string line;
   std::vector<std::string> parts;
-  while (_readLine(in.get(), line)) {
+  while (_readLine(in.get(), line) || std::ferror(in.get())) {
+    if (std::ferror(in.get())) {
+      SetErr("CANNOT READ FILE", source);  // the records read so far stay
+      return -1;
+    }
     rm_nl(line);
     if (dbAppend(-1) != 0) {
       SetErr("TOO MANY RECORDS", dbFILENAME(-1));
