@@ -143,7 +143,18 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   if (!in) return std::nullopt;
   std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line)) lines.push_back(rm_nl(line));
+  while (std::getline(in, line)) {
+    // The end-of-file mark (Ctrl-Z) that editors of the systems this language comes
+    // from put after the text ends it, as their text-mode reading does.
+    size_t eof = line.find('\x1A');
+    if (eof != std::string::npos) {
+      line.resize(eof);
+      if (!line.empty()) lines.push_back(rm_nl(line));
+      break;
+    }
+    lines.push_back(rm_nl(line));
+  }
+  if (in.bad()) return std::nullopt;  // a read failed: no part of the file is taken for all of it
   return lines;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "term.h"
@@ -76,6 +77,10 @@ TEST(LineEditScreen, HistorySurvivesARestartAndStaysBounded) {
   first.Send(Ctrl('D'));
   EXPECT_EQ(first.WaitExit(), 0);
   EXPECT_EQ(first.Get(".xq7_history"), "? 11\n? 22\nACCEPT \"Name\" TO nm\n? nm\n");
+  // Only its owner may read what was typed.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(first.dir + "/.xq7_history").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   // The next session walks the same history, its home being the first's folder.
   Term second;

@@ -94,4 +94,9 @@ TEST(Misc, ReadLinesWholeLines) {
   WriteFile("empty.txt", "");
   EXPECT_TRUE(ReadLines("empty.txt")->empty());
   EXPECT_FALSE(ReadLines("missing.txt"));
+  // A Ctrl-Z ends the text, on a line of its own or after the last line's text.
+  WriteFile("dos.cmd", "? 1\r\n? 2\r\n\x1A");
+  EXPECT_EQ(*ReadLines("dos.cmd"), (std::vector<std::string>{"? 1", "? 2"}));
+  WriteFile("dos2.cmd", "? 1\r\n? 2\x1A\r\njunk\n");
+  EXPECT_EQ(*ReadLines("dos2.cmd"), (std::vector<std::string>{"? 1", "? 2"}));
 }
