@@ -267,7 +267,11 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   int added = 0;
   std::string line;
   std::vector<std::string> parts;
-  while (_readLine(in.get(), line)) {
+  while (_readLine(in.get(), line) || std::ferror(in.get())) {
+    if (std::ferror(in.get())) {
+      SetErr("CANNOT READ FILE", source);  // the records read so far stay
+      return -1;
+    }
     rm_nl(line);
     if (dbAppend(-1) != 0) {
       SetErr("TOO MANY RECORDS", dbFILENAME(-1));

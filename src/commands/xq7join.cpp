@@ -66,6 +66,11 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   }
   std::vector<JoinField> fields;
   if (_joinFields(list, fields) != 0) return -1;
+  // A table holds 32 fields: a join of more would lose the rest without a word.
+  if (fields.size() > static_cast<size_t>(kDbfMaxFields)) {
+    SetErr("TOO MANY FIELDS", "");
+    return -1;
+  }
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   const std::string target = FnExtDflt(file, ".dbf");

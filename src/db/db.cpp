@@ -378,9 +378,11 @@ int dbSkip(int area, int n) {
   if (n == 0) return 0;
   WorkArea* w = wa(area);
   if (w->nndx == 0) return dbfSkip(*t, n);
-  int r = -1;
-  for (int i = 0; i < n; ++i) r = ndxFwd(w->ndx[0]);
-  for (int i = 0; i > n; --i) r = ndxBak(w->ndx[0]);
+  // Once the index has run off an end every further step gives -1 too, so the
+  // steps stop there (SKIP 1E10 must not step two thousand million times).
+  int r = 1;
+  for (int i = 0; i < n && r > 0; ++i) r = ndxFwd(w->ndx[0]);
+  for (int i = 0; i > n && r > 0; --i) r = ndxBak(w->ndx[0]);
   ndxChk(area);
   if (r > 0)
     dbfSkipTo(*t, r);

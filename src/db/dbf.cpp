@@ -307,7 +307,8 @@ static int moveTo(DbfTable& t, int r) {
 
 int dbfSkip(DbfTable& t, int n) {
   if (!t.fp) return -1;
-  return moveTo(t, t.rno + n);
+  long long r = static_cast<long long>(t.rno) + n;  // any count: SKIP 1E10 is only far
+  return moveTo(t, r < 0 ? -1 : r > kDbfMaxRecords + 1 ? kDbfMaxRecords + 1 : static_cast<int>(r));
 }
 
 int dbfSkipTo(DbfTable& t, int n) {

@@ -25,8 +25,21 @@ EdText _EdInsLn(int top, int row, int col, EdText lines) {
 }
 
 // What a row of the screen shows of a line: at most the 80 columns of the screen,
-// so that a long line never wraps onto the next row.
-static std::string shown(const std::string& line) { return line.substr(0, 80); }
+// so that a long line never wraps onto the next row, one column per character,
+// so that the cursor stands on the character it edits: a tab is shown as a blank
+// and every other control character as "?" (the terminal would take an escape
+// sequence in the text as a command).
+static std::string shown(const std::string& line) {
+  std::string s = line.substr(0, 80);
+  for (char& c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u == '\t')
+      c = ' ';
+    else if (u < 32 || u == 127)
+      c = '?';
+  }
+  return s;
+}
 
 static void sayInsert(bool ins) { ScrSay(0, 18, ins ? "INSERT" : "      "); }
 

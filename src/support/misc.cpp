@@ -154,6 +154,7 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
     }
     lines.push_back(rm_nl(line));
   }
+  if (in.bad()) return std::nullopt;  // a read failed: no part of the file is taken for all of it
   return lines;
 }
 

@@ -27,7 +27,7 @@ int GetWords(std::string_view s, int max, std::vector<std::string>& words);  // 
 // Binary search of key among n names sorted without regard to case; -1 when absent.
 int findndx(std::string_view key, int n, const char* const* names);
 
-// The lines of a text file, line ends removed; none when it cannot be opened.
+// The lines of a text file, line ends removed; none when it cannot be opened or read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
 // name with ext (".dbf") appended when its file-name part has no ".".

@@ -1,6 +1,8 @@
 // Fuzz target: a table file of arbitrary bytes opened in a work area, every record
-// and every field read, the structure listed, then one record written, one
-// appended and the table packed and closed.
+// and every field read, the structure listed, copied to a new table and appended
+// from into a table of its structure, then one record written, one appended and
+// the table packed and closed.
+#include "commands/xq7copy.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,6 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       (void)dbDELETED(0);
       if (dbSkip(0, 1) != 0 || dbEOF(0)) break;
+    }
+    dbSelect(0);
+    xq7CpyToDbf(1, 99999, {}, "copy", "");
+    errnum = 0;
+    if (dbCopyStruc(0, 0, {}, "into") == 0 && dbOpen(1, "into") == 0) {
+      dbSelect(1);
+      xq7ApndFmDBF("t", "");
+      errnum = 0;
+      dbClose(1);
+      dbSelect(0);
     }
     dbSkipTo(0, -1);
     if (dbRepl0(0) == 0) {

@@ -165,3 +165,21 @@ TEST(ModiStruScreen, NoAtTheQuestionLeavesTheTable) {
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_EQ(t.Get("people.dbf"), before);
 }
+
+TEST(EdScreen, ControlCharactersTakeOneColumnEach) {
+  // A tab or an escape sequence in the text would move the terminal's cursor away
+  // from the column being edited; each is shown as one character and kept.
+  Term t;
+  t.Put("prog.cmd", "\tIF X\nA\x1b[9GB\n");
+  t.Put("main.cmd", "MODIFY COMMAND prog\n");
+  t.Start({"main"});
+  ASSERT_TRUE(t.WaitRow(2, "A?[9GB"));
+  EXPECT_EQ(t.Row(1), " IF X");
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send(keys::Right + keys::Right + keys::Right + "Z");
+  ASSERT_TRUE(t.WaitRow(1, " IFZ X"));
+  ASSERT_TRUE(t.WaitCursor(1, 4));
+  t.Send(keys::Ctrl('W'));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(t.Get("prog.cmd"), "\tIFZ X\nA\x1b[9GB\n");
+}

@@ -238,3 +238,16 @@ TEST(Durability, ChangesSurviveAKillAfterTheCommand) {
   EXPECT_EQ(VarGet("V"), "KEPT");
   VarClear();
 }
+
+// A file that opens but cannot be read (a folder under the name) is refused, not
+// taken as empty: DO runs none of it, APPEND FROM says so.
+TEST(ReadFaults, UnreadableFilesAreRefused) {
+  TempDir tmp;
+  MakeTable(1);
+  std::filesystem::create_directory("D.cmd");
+  std::filesystem::create_directory("D.txt");
+  EXPECT_EQ(Cmd("DO D"), "COMMAND FILE CANNOT BE FOUND\n DO CANCELLED");
+  EXPECT_EQ(Cmd("APPEND FROM D SDF"), "CANNOT READ FILE D.txt");
+  EXPECT_EQ(dbRMAX(-1), 1);
+  dbReset();
+}

@@ -1,3 +1,3 @@
-PROCEDURE SUB
-? "IN SUB"
-RETURN
+* calls itself until the run depth stops it
+STORE D + 1 TO D
+DO SUB

@@ -1,11 +1,18 @@
-* memory variables, arrays and output
+* memory variables, expressions and control flow
+SET TALK OFF
 STORE 5 TO N
-X = "ABC" + STR(N, 3)
-DECLARE A[3,2]
-A[2,1] = 7
-? N, X, A[2,1], LEN(X), SUBSTR(X, 2, 2), UPPER("x"), TRIM("a  ")
-?? IIF(N > 3, "BIG", "SMALL")
-IF N > 2 .AND. .NOT. X = "Z"
+STORE "ABC" + STR(N, 3) TO X
+STORE N * 2.5 - 1 TO Y
+? N
+?? X
+? LEN(X) + INT(Y) + VAL("12") + ASC("A") + INSTR(X, "B") + ABS(-2) + SQR(16) + RND(1)
+? MID(X, 2, 2) + UCASE("x") + LCASE("Y") + TRIM("a  ") + CHR(65) + LEFT(X, 2) + RIGHT(X, 1) + DATE() + COLOR(7)
+? DIR("*.dbf") + SDIR("*")
+? RECNO() + EOF() + DELETED()
+? TYPE3(N) + TYPE3(X)
+? 2 ** 3 + 7 / 2 - -1
+? N > 3 .AND. .NOT. X = "Z" .OR. F
+IF N > 2
   ? "YES"
 ELSE
   ? "NO"
@@ -13,17 +20,22 @@ ENDIF
 DO CASE
 CASE N = 1
   ? 1
+CASE N = 5
+  ? 5
 OTHERWISE
   ? 2
 ENDCASE
-I = 0
+STORE 0 TO I
 DO WHILE I < 5
-  I = I + 1
+  STORE I + 1 TO I
   IF I = 3
     LOOP
   ENDIF
 ENDDO
+STORE "N + 1" TO E
+? &E
 SAVE TO M ALL LIKE N*
 RELEASE ALL
 RESTORE FROM M
 DISPLAY MEMORY
+CLEAR MEMORY

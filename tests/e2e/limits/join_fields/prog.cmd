@@ -1,0 +1,15 @@
+* JOIN builds a table of at most 32 fields: 20 + 12 join, 20 + 13 is refused
+* before anything is written.
+SET TALK OFF
+SELECT SECONDARY
+USE TB
+SELECT PRIMARY
+USE TA
+JOIN TO J FOR T
+USE J
+LIST A1, A20, B1, B12
+USE TA
+SELECT SECONDARY
+USE TC
+SELECT PRIMARY
+JOIN TO K FOR T
