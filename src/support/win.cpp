@@ -21,6 +21,7 @@
 #include <deque>
 
 static bool inputEnded = false;
+static int readsPastEnd = 0;
 static std::deque<int> pushedBytes;  // input bytes read ahead and not yet taken
 static std::deque<int> pendingKeys;  // the second half of a key pair already delivered
 
@@ -129,7 +130,10 @@ static int readByte() {
     pushedBytes.pop_front();
     return c;
   }
-  if (inputEnded) return -1;
+  if (inputEnded) {
+    ++readsPastEnd;
+    return -1;
+  }
   for (;;) {
     int c = std::fgetc(stdin);
     if (c != EOF) return c;
@@ -327,7 +331,10 @@ bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
   }
   line.clear();
   pendingKeys.clear();
-  if (inputEnded && pushedBytes.empty()) return false;
+  if (inputEnded && pushedBytes.empty()) {
+    ++readsPastEnd;
+    return false;
+  }
   // The editor sets the terminal's modes itself, from the line mode.
   bool wasRaw = rawActive;
   if (wasRaw) restoreMode();
@@ -347,9 +354,11 @@ bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
 }
 
 bool OS_InputEnded() { return inputEnded; }
+int OS_ReadsPastEnd() { return readsPastEnd; }
 
 void OS_ResetInput() {
   inputEnded = false;
+  readsPastEnd = 0;
   pushedBytes.clear();
   pendingKeys.clear();
   __fpurge(stdin);

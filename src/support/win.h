@@ -18,6 +18,10 @@ enum LineUse { LINE_REPLY, LINE_COMMAND };
 bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use);
 bool OS_LineEditing();
 bool OS_InputEnded();
+// How many blocking reads (a line or a key) were asked for after the input had
+// ended. Each gets the end-of-input answer at once; the interpreter stops a
+// program that keeps asking, which would otherwise loop for ever.
+int OS_ReadsPastEnd();
 // Forgets the end of input and every byte read ahead, for a standard input that
 // has been replaced (tests, a terminal given back).
 void OS_ResetInput();

@@ -25,6 +25,7 @@ constexpr int kMaxCalls = 49;
 // without end is stopped here instead of exhausting the process stack.
 constexpr int kMaxRunDepth = 100;
 static int runDepth = 0;
+constexpr int kMaxReadsPastEnd = 100;
 
 Stack NewStack(int capacity) { return Stack(static_cast<size_t>(capacity + kStackSpare)); }
 int StackCap(const Stack& stk) { return static_cast<int>(stk.size()) - kStackSpare; }
@@ -217,7 +218,12 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       if (g_opt[OPT_ECHO]) std::printf("%s\n", operand);
       if (g_opt[OPT_STEP]) errnum = AskStep();
     } else {
+      int pastEnd = OS_ReadsPastEnd();
       sp += doRunEx(word, sp, stk);
+      // Reads after the end of input get their neutral answer (an empty line, ESC),
+      // so a program with a few pauses still runs to its end; one that keeps asking,
+      // such as a menu loop waiting for its key, is stopped instead of looping for ever.
+      if (OS_ReadsPastEnd() != pastEnd && OS_ReadsPastEnd() >= kMaxReadsPastEnd) SetErr("END OF INPUT", "");
       if (sp > StackCap(stk)) {
         IntErr("STACK OVERFLOW");
         sp = StackCap(stk);

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
 #include "db/db.h"
+#include "db/ndx.h"
 #include "shell/shell.h"
 #include "support/files.h"
 #include "vm/run.h"
@@ -82,6 +85,49 @@ inline void WriteFile(const char* name, const uint8_t* data, size_t size) {
   if (!f) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
+}
+
+// The fixture of the program and key targets, made once with the table and index
+// layers: PEOPLE.dbf (NAME C 10, AGE N 3, OK L 1; five records, one marked deleted)
+// and PN.ndx on NAME.
+inline const std::map<std::string, std::string>& fixture() {
+  static std::map<std::string, std::string> files;
+  if (!files.empty()) return files;
+  DbfTable t;
+  if (dbfCreate(t, "PEOPLE") != 0) std::abort();
+  dbfFld(t, 1, "NAME", 'C', 10, 0);
+  dbfFld(t, 2, "AGE", 'N', 3, 0);
+  dbfFld(t, 3, "OK", 'L', 1, 0);
+  dbfFld(t, 0, "", ' ', 0, 0);
+  static const char* const rows[] = {" SMITH      42T", " JONES       7F", "*BROWN      19T",
+                                     " ADAMS       0F", " SMITH       8T"};
+  for (const char* row : rows) {
+    dbfAppend(t);
+    t.row = row;
+    dbfReplace(t);
+  }
+  dbfClose(t);
+  NdxFile h;
+  if (_ndxMake("PN", "NAME", 'C', 10) != 0 || ndxOpen(h, "PN") != 0) std::abort();
+  int r = 0;
+  for (const char* row : rows) ndxAdd(h, ++r, std::string(row + 1, 10));
+  ndxClose(h);
+  for (const char* name : {"PEOPLE.dbf", "PN.ndx"}) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) std::abort();
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    files[name] = bytes;
+  }
+  return files;
+}
+
+inline void WriteFixture() {
+  for (const auto& [name, bytes] : fixture())
+    WriteFile(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace fuzz
