@@ -98,6 +98,15 @@ static int _dbfUpdHdrRmax(DbfTable& t) {
   return writeAt(t, 1, b, 2);
 }
 
+// The record count as the header holds it now. The same table may be open in two
+// work areas: a change of the count made through one handle must not be undone by
+// the other, whose count is older (its append would overwrite the other's new
+// record, its pack or remove would drop it from the count).
+static void _dbfSyncRmax(DbfTable& t) {
+  unsigned char b[2];
+  if (readAt(t, 1, b, 2) == 2) t.rmax = b[0] | (b[1] << 8);
+}
+
 static int _dbfUpdHdrDate(DbfTable& t) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -241,6 +250,7 @@ int dbfReplace(DbfTable& t) {
 
 int dbfAppend(DbfTable& t) {
   if (!t.fp) return -1;
+  _dbfSyncRmax(t);
   if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
   // The record and the end mark first, the count last: when a write fails the
   // header still counts the records there were, and the table is as before.
@@ -264,7 +274,9 @@ int dbfAppend(DbfTable& t) {
 }
 
 int dbfRemove(DbfTable& t) {
-  if (!t.fp || t.rmax < 1) return -1;
+  if (!t.fp) return -1;
+  _dbfSyncRmax(t);
+  if (t.rmax < 1) return -1;
   --t.rmax;
   if (_dbfUpdHdrRmax(t) != 0) {
     ++t.rmax;
@@ -320,6 +332,7 @@ int dbfSkipTo(DbfTable& t, int n) {
 
 int dbfPack(DbfTable& t) {
   if (!t.fp) return -1;
+  _dbfSyncRmax(t);
   int kept = 0;
   for (int r = 1; r <= t.rmax; ++r) {
     t.rno = r;
