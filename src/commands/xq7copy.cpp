@@ -189,11 +189,15 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
 }
 
 // Ends the update of a record appended for APPEND FROM: kept when FOR holds, taken
-// away again otherwise. 1 kept, 0 removed, -1 on an error of the condition.
+// away again otherwise. 1 kept, 0 removed, -1 on an error of the condition or a
+// failed write (the appended record is taken away again).
 static int _keepOrRemove(const ForCond& cond) {
   int holds = ForHolds(cond);
   if (holds > 0) {
-    dbReplace(-1);
+    if (dbReplace(-1) != 0) {
+      dbRemove(-1);
+      return -1;
+    }
     return 1;
   }
   dbRemove(-1);

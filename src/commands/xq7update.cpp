@@ -84,7 +84,7 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
       dbRepl0(area);
       _doAdds(area, from, adds);
       _doReplaces(area, from, repls, withs);
-      dbReplace(area);
+      if (dbReplace(area) != 0) break;  // a failed write stops the update there
       dbfSkip(from, 1);
     } else if (c < 0) {
       dbSkip(area, 1);

@@ -585,6 +585,6 @@ int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const st
     dbfFld(out, ++k, name, src->typ[f], src->len[f], src->dec[f]);
   }
   dbfFld(out, 0, "", ' ', 0, 0);
-  dbfClose(out);
+  if (dbfClose(out) == -4) return -2;  // the header did not reach the file
   return result;
 }

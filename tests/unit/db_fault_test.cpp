@@ -122,11 +122,15 @@ TEST(WriteFaults, ReplaceOnAReadOnlyIndexUndoesTheRecordUpdate) {
   TempDir tmp;
   MakeTable(3);
   ASSERT_EQ(Cmd("SET INDEX TO TN"), "");
+  ASSERT_EQ(Cmd("COPY TO SRC"), "");
   ASSERT_EQ(Cmd("GO 2"), "");
   {
     ReadOnly ro(db[0].ndx[0].fp, "TN.ndx");
     EXPECT_EQ(Cmd("REPLACE NAME WITH \"AAAA\""), "CANNOT WRITE FILE TN.ndx");
     EXPECT_EQ(dbVal(-1, 0), "R002");
+    // The record APPEND FROM added is taken away again when it cannot be indexed.
+    EXPECT_EQ(Cmd("APPEND FROM SRC"), "CANNOT WRITE FILE TN.ndx");
+    EXPECT_EQ(dbRMAX(-1), 3);
   }
   EXPECT_EQ(Cmd("USE"), "");
   EXPECT_EQ(FileRecord(2), "R002/3");
