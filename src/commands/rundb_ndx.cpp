@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/xq7copy.h"
 #include "db/db.h"
 #include "shell/shell.h"
 #include "support/misc.h"
@@ -34,7 +35,9 @@ int OpNdx(int sp, Stack& stk) {
   if (sp < 2) return -sp;
   if (DbChk()) {
     std::string fn = qs2s(stk[sp - 1]);
-    if (dbIndexOnTo(stk[sp - 2], fn, talk()) != 0) SetErr("INDEX FILE CANNOT BE CREATED", fn);
+    // INDEX ON ... TO a table file that is in use would empty that table.
+    if (!TargetInUse(FnExtDflt(fn, ".ndx")) && dbIndexOnTo(stk[sp - 2], fn, talk()) != 0)
+      SetErr("INDEX FILE CANNOT BE CREATED", fn);
   }
   return _popStk(sp, stk, 2);
 }

@@ -19,7 +19,7 @@ constexpr int kShortRun = 8;  // records sorted in memory
 struct SortEntry {
   int rno = 0;
   std::string key;
-  std::string row;
+  double num = 0;  // the key's value, for a numeric field
 };
 
 struct SortKey {
@@ -30,15 +30,13 @@ struct SortKey {
 
 static void _swapRKV(SortEntry& a, SortEntry& b) { std::swap(a, b); }
 
-// True when key a must come before key b.
-static bool _before(const SortKey& k, const std::string& a, const std::string& b) {
+// True when entry a must come before entry b.
+static bool _before(const SortKey& k, const SortEntry& a, const SortEntry& b) {
   int c;
-  if (k.numeric) {
-    double x = std::atof(a.c_str()), y = std::atof(b.c_str());
-    c = x < y ? -1 : x > y ? 1 : 0;
-  } else {
-    c = std::strcmp(a.c_str(), b.c_str());  // unsigned byte order
-  }
+  if (k.numeric)
+    c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+  else
+    c = std::strcmp(a.key.c_str(), b.key.c_str());  // unsigned byte order
   return k.descending ? c > 0 : c < 0;
 }
 
@@ -54,7 +52,7 @@ struct Keys {
 static void _shortRun(Keys& v, const SortKey& k, int lo, int hi) {
   for (int i = lo; i <= hi; ++i)
     for (int j = i + 1; j <= hi; ++j)
-      if (_before(k, v.at(j).key, v.at(i).key)) _swapRKV(v.at(i), v.at(j));
+      if (_before(k, v.at(j), v.at(i))) _swapRKV(v.at(i), v.at(j));
 }
 
 static void _merge(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2) {
@@ -62,7 +60,7 @@ static void _merge(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2
   out.reserve(static_cast<size_t>(hi2 - lo1 + 1));
   int i1 = lo1, i2 = lo2;
   while (i1 <= hi1 && i2 <= hi2) {
-    if (_before(k, v.at(i1).key, v.at(i2).key))
+    if (_before(k, v.at(i1), v.at(i2)))
       out.push_back(std::move(v.at(i1++)));
     else
       out.push_back(std::move(v.at(i2++)));
@@ -97,6 +95,7 @@ int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
     dbfSkipTo(t, r);
     v.at(r).rno = r;
     v.at(r).key = fldget(t, field);
+    if (k.numeric) v.at(r).num = std::atof(v.at(r).key.c_str());
   }
   _sortRange(v, k, lo, hi);
   std::string row;

@@ -57,9 +57,9 @@ TEST(EditScreen, CtrlQChangesNothingAlsoAfterCtrlU) {
 
 TEST(EditScreen, ConfirmKeepsTheLastFieldAndPagesBy23) {
   Term t;
-  std::string spec;
-  for (int i = 1; i <= 30; ++i) spec += (i > 1 ? "," : "") + std::string("F") + std::to_string(i) + ":C:3";
-  MkDbf(t, "wide", spec, {}, 1);
+  std::string layout;
+  for (int i = 1; i <= 30; ++i) layout += (i > 1 ? "," : "") + std::string("F") + std::to_string(i) + ":C:3";
+  MkDbf(t, "wide", layout, {}, 1);
   t.Put("prog.cmd", "SET CONFIRM ON\nUSE wide\nEDIT\n? \"END \" + F1 + F24 + F30\n");
   t.Start({"prog"});
   ASSERT_TRUE(t.WaitRow(23, "F23       :R1 :"));

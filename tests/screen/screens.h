@@ -16,12 +16,12 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Makes a table in the test's folder: mkdbf FILE SPEC RECORD... (see tests/tools/mkdbf.cpp).
-inline void MkDbf(Term& t, const std::string& file, const std::string& spec,
+// Makes a table in the test's folder: mkdbf FILE LAYOUT RECORD... (see tests/tools/mkdbf.cpp).
+inline void MkDbf(Term& t, const std::string& file, const std::string& layout,
                   const std::vector<std::string>& records = {}, int gen = 0) {
   std::string bin = XQ7_BINARY;
   std::string cmd = "cd " + Quote(t.dir) + " && " + Quote(bin.substr(0, bin.rfind('/')) + "/mkdbf") +
-                    " " + Quote(file) + " " + Quote(spec);
+                    " " + Quote(file) + " " + Quote(layout);
   for (const std::string& r : records) cmd += " " + Quote(r);
   if (gen > 0) cmd += " --gen " + std::to_string(gen);
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

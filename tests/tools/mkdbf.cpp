@@ -1,9 +1,9 @@
 // Makes table files for the end-to-end tests.
 //
-//   mkdbf FILE SPEC [RECORD...] [--date DD/MM/YY] [--gen N] [--count N]
+//   mkdbf FILE LAYOUT [RECORD...] [--date DD/MM/YY] [--gen N] [--count N]
 //
-// SPEC     the fields, NAME:TYPE:WIDTH[:DECIMALS] joined by ",", e.g. NAME:C:10,AGE:N:5:1
-//          (an empty SPEC makes a table without fields)
+// LAYOUT     the fields, NAME:TYPE:WIDTH[:DECIMALS] joined by ",", e.g. NAME:C:10,AGE:N:5:1
+//          (an empty LAYOUT makes a table without fields)
 // RECORD   one record: its field values joined by "|"; "*|" in front marks it deleted.
 //          Values are stored as a REPLACE stores them (numbers right-aligned).
 // --gen N  appends N more records: character fields "R" and the record number,
@@ -19,14 +19,14 @@
 #include "support/misc.h"
 
 static int usage() {
-  std::fprintf(stderr, "usage: mkdbf FILE SPEC [RECORD...] [--date DD/MM/YY] [--gen N] [--count N]\n");
+  std::fprintf(stderr, "usage: mkdbf FILE LAYOUT [RECORD...] [--date DD/MM/YY] [--gen N] [--count N]\n");
   return 2;
 }
 
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
   std::string file = argv[1];
-  std::string spec = argv[2];
+  std::string layout = argv[2];
   std::vector<std::string> records;
   int gen = 0, count = -1, day = -1, month = 0, year = 0;
   for (int i = 3; i < argc; ++i) {
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   }
   std::string path = t.filename;
   int n = 0;
-  if (!spec.empty()) {
-    for (const std::string& f : split(spec, ",")) {
+  if (!layout.empty()) {
+    for (const std::string& f : split(layout, ",")) {
       std::vector<std::string> p = split(f, ":");
       if (p.size() < 3 || p[1].size() != 1) return usage();
       dbfFld(t, ++n, p[0], p[1][0], std::atoi(p[2].c_str()), p.size() > 3 ? std::atoi(p[3].c_str()) : 0);
