@@ -56,8 +56,9 @@ inline void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  char tmpl[] = "/tmp/xq7fuzz-XXXXXX";
-  const char* made = mkdtemp(tmpl);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/xq7fuzz-XXXXXX";
+  const char* made = mkdtemp(tmpl.data());
   if (!made) {
     std::perror("mkdtemp");
     std::abort();

@@ -35,10 +35,15 @@ run_one() {
   # The compiler sees the program seeds too.
   [ "$t" = compile ] && dirs+=("$here/seeds/program")
   local start=$(date +%s)
-  # Each run works in a folder of its own, made by the target in /tmp.
+  # Each process works in a folder of its own under TMPDIR, which goes at the end
+  # with what processes stopped by libFuzzer could not remove themselves.
+  local tmp=$build/tmp/$t
+  mkdir -p "$tmp"
+  TMPDIR=$tmp \
   "$build/fuzz_$t" -fork="${FUZZ_WORKERS:-2}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 \
     -artifact_prefix="$art/" "${opts[@]}" "$corpus" "${dirs[@]}" >"$log" 2>&1
+  rm -rf "$tmp"
   local end=$(date +%s)
   local execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   local faults=$(find "$art" -type f | wc -l)
