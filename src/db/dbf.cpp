@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -409,8 +411,35 @@ std::string fldget(const DbfTable& t, int field) {
 
 // The text of a number as the field stores it: right-aligned with the field's
 // decimals; "*" throughout when the digits before the point do not fit.
+// The number at the start of a text, in decimal notation (blanks, a sign, digits with
+// a point, an exponent); 0 when there is none. "nan", "inf" and hexadecimal are no
+// numbers here.
+static double numPrefix(const std::string& s) {
+  size_t i = 0, n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  size_t start = i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+      i = j;
+    }
+  }
+  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+}
+
 static std::string numText(const std::string& value, int width, int decimals) {
-  double x = std::strtod(value.c_str(), nullptr);
+  double x = numPrefix(value);
+  if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
   int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
   std::vector<char> buf(static_cast<size_t>(n) + 1);
   std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);
