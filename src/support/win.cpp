@@ -225,7 +225,8 @@ static int readEscape() {
   int first = -1;  // the first numeric parameter
   bool inFirst = true;
   while (f >= 0x20 && f <= 0x3F) {
-    if (f >= '0' && f <= '9' && inFirst) first = (first < 0 ? 0 : first * 10) + (f - '0');
+    // A parameter too long for any key stops growing (it names no key either way).
+    if (f >= '0' && f <= '9' && inFirst && first < 100000) first = (first < 0 ? 0 : first * 10) + (f - '0');
     else if (f == ';') inFirst = false;
     f = readByteSoon();
   }
