@@ -250,7 +250,8 @@ int dbfReplace(DbfTable& t) {
   return _dbfWrite(t);
 }
 
-int dbfAppend(DbfTable& t) {
+// Appends a record holding the given bytes (blanks when they are not a whole record).
+static int _dbfAppend(DbfTable& t, const std::string* image) {
   if (!t.fp) return -1;
   _dbfSyncRmax(t);
   if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
@@ -260,7 +261,10 @@ int dbfAppend(DbfTable& t) {
   std::string row = std::move(t.row);
   ++t.rmax;
   t.rno = t.rmax;
-  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  if (image && image->size() == static_cast<size_t>(t.reclen))
+    t.row = *image;
+  else
+    t.row.assign(static_cast<size_t>(t.reclen), ' ');
   t.modified = 1;
   std::string bytes = t.row + '\x1a';  // the record and the end mark in one write
   if (writeAt(t, recOffset(t, t.rno), bytes.data(), bytes.size()) != 0 || _dbfUpdHdrRmax(t) != 0) {
@@ -273,6 +277,13 @@ int dbfAppend(DbfTable& t) {
   // The new record is current and valid.
   t.eof = 0;
   return 0;
+}
+
+int dbfAppend(DbfTable& t) { return _dbfAppend(t, nullptr); }
+
+int dbfAppendRow(DbfTable& t, const std::string& image) {
+  const std::string copy = image;  // the image may be the handle's own buffer
+  return _dbfAppend(t, &copy);
 }
 
 int dbfRemove(DbfTable& t) {
