@@ -140,12 +140,13 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   }
   dbfFld(out, 0, "", ' ', 0, 0);
   int copied = _copyWalk(start, count, cond, [&]() {
-    if (int rc = dbfAppend(out); rc != 0) {
+    // The record is filled first and then appended whole: one write for it.
+    out.row.assign(static_cast<size_t>(out.reclen), ' ');
+    for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
+    if (int rc = dbfAppendRow(out, out.row); rc != 0) {
       SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       return -1;
     }
-    for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
-    dbfReplace(out);
     return 0;
   });
   if (dbfClose(out) == -4 && copied >= 0) {

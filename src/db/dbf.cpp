@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -248,7 +250,8 @@ int dbfReplace(DbfTable& t) {
   return _dbfWrite(t);
 }
 
-int dbfAppend(DbfTable& t) {
+// Appends a record holding the given bytes (blanks when they are not a whole record).
+static int _dbfAppend(DbfTable& t, const std::string* image) {
   if (!t.fp) return -1;
   _dbfSyncRmax(t);
   if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
@@ -258,7 +261,10 @@ int dbfAppend(DbfTable& t) {
   std::string row = std::move(t.row);
   ++t.rmax;
   t.rno = t.rmax;
-  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  if (image && image->size() == static_cast<size_t>(t.reclen))
+    t.row = *image;
+  else
+    t.row.assign(static_cast<size_t>(t.reclen), ' ');
   t.modified = 1;
   std::string bytes = t.row + '\x1a';  // the record and the end mark in one write
   if (writeAt(t, recOffset(t, t.rno), bytes.data(), bytes.size()) != 0 || _dbfUpdHdrRmax(t) != 0) {
@@ -271,6 +277,13 @@ int dbfAppend(DbfTable& t) {
   // The new record is current and valid.
   t.eof = 0;
   return 0;
+}
+
+int dbfAppend(DbfTable& t) { return _dbfAppend(t, nullptr); }
+
+int dbfAppendRow(DbfTable& t, const std::string& image) {
+  const std::string copy = image;  // the image may be the handle's own buffer
+  return _dbfAppend(t, &copy);
 }
 
 int dbfRemove(DbfTable& t) {
@@ -409,8 +422,35 @@ std::string fldget(const DbfTable& t, int field) {
 
 // The text of a number as the field stores it: right-aligned with the field's
 // decimals; "*" throughout when the digits before the point do not fit.
+// The number at the start of a text, in decimal notation (blanks, a sign, digits with
+// a point, an exponent); 0 when there is none. "nan", "inf" and hexadecimal are no
+// numbers here.
+static double numPrefix(const std::string& s) {
+  size_t i = 0, n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  size_t start = i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+      i = j;
+    }
+  }
+  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+}
+
 static std::string numText(const std::string& value, int width, int decimals) {
-  double x = std::strtod(value.c_str(), nullptr);
+  double x = numPrefix(value);
+  if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
   int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
   std::vector<char> buf(static_cast<size_t>(n) + 1);
   std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);

@@ -45,6 +45,7 @@ int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short 
 int dbfClose(DbfTable& t);  // closes also when the date stamp cannot be written (-4)
 int dbfReplace(DbfTable& t);  // writes the current record
 int dbfAppend(DbfTable& t);   // a blank record at the end becomes current; -3 when the table is full
+int dbfAppendRow(DbfTable& t, const std::string& image);  // the same, holding these bytes
 int dbfRemove(DbfTable& t);   // removes the last record; -1 also when there is none
 int dbfDelete(DbfTable& t);
 int dbfRecall(DbfTable& t);
