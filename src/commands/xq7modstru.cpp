@@ -53,7 +53,10 @@ int _CrDbf(const std::string& file, int count, const std::vector<std::string>& l
     if (_CrFld(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  dbfClose(t);
+  if (dbfClose(t) == -4) {
+    SetErr("CANNOT WRITE FILE", file);
+    return -1;
+  }
   return 0;
 }
 
