@@ -60,7 +60,16 @@ int OpSetFld(int sp, Stack& stk) {
 }
 
 int OpUpdRec2(int, Stack&) {
-  if (DbChk()) dbReplace(-1);
+  if (!DbChk()) return 0;
+  if (dbEOF(-1)) {
+    // At end of file no record is current: the buffer still holds the last record
+    // visited (or none at all in an empty table), and writing the new values would
+    // change a record the command never reached. REPLACE changes nothing there.
+    if (_row0) dbSetRow(-1, *_row0);
+    _row0.reset();
+    return 0;
+  }
+  dbReplace(-1);
   return 0;
 }
 
@@ -73,8 +82,12 @@ int OpRemove(int, Stack&) {
 static int markWalk(int sp, Stack& stk, bool del) {
   if (sp < 3) return -3;
   if (DbChk()) {
-    int n = 0;
-    int r = ScopedWalk(stk[sp - 1], N_Trunc(stk[sp - 3]), N_Trunc(stk[sp - 2]), [&] {
+    int n = 0, start = N_Trunc(stk[sp - 3]);
+    // At end of file the record number still names the last record visited; a
+    // scope from it (the default of DELETE and RECALL, NEXT) must not change that
+    // record, as after a LOCATE that found nothing.
+    bool none = dbEOF(-1) && start == dbRECNO(-1);
+    int r = none ? 0 : ScopedWalk(stk[sp - 1], start, N_Trunc(stk[sp - 2]), [&] {
       if (dbDELETED(-1) != (del ? 1 : 0)) ++n;
       if (del)
         dbDelete(-1);
