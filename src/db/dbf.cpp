@@ -3,6 +3,7 @@
 #include "db/dbf.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,18 @@ static std::string dbfName(const std::string& name) {
 
 static long recOffset(const DbfTable& t, int r) {
   return kDbfHeader + static_cast<long>(t.reclen) * (r - 1);
+}
+
+// The header's record count, cut to the records the file really holds. A damaged
+// header that counts more would put the next appended record far past the end of
+// the file, with a gap of empty records before it; the count written back with the
+// next change is then the true one.
+static int _dbfCountHeld(DbfTable& t, int count) {
+  struct stat st;
+  if (fstat(fileno(t.fp.get()), &st) != 0 || t.reclen < 1) return count;
+  long held = (static_cast<long>(st.st_size) - kDbfHeader) / t.reclen;
+  if (held < 0) held = 0;
+  return held < count ? static_cast<int>(held) : count;
 }
 
 // Records are read and written with one system call each at their offset, past the
@@ -106,7 +119,7 @@ static int _dbfUpdHdrRmax(DbfTable& t) {
 // record, its pack or remove would drop it from the count).
 static void _dbfSyncRmax(DbfTable& t) {
   unsigned char b[2];
-  if (readAt(t, 1, b, 2) == 2) t.rmax = b[0] | (b[1] << 8);
+  if (readAt(t, 1, b, 2) == 2) t.rmax = _dbfCountHeld(t, b[0] | (b[1] << 8));
 }
 
 static int _dbfUpdHdrDate(DbfTable& t) {
@@ -219,6 +232,7 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   }
   t.cols = cols;
   layout(t);
+  t.rmax = _dbfCountHeld(t, t.rmax);
   t.rno = 1;
   t.modified = 0;
   t.failed = 0;

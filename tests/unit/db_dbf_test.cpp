@@ -310,14 +310,18 @@ TEST(Dbf, DamagedFilesReadAsEndOfFile) {
   WriteFile("t.dbf", b);
   DbfTable t;
   ASSERT_EQ(dbfOpen(t, "t"), 0);
+  EXPECT_EQ(t.rmax, 2);  // only the records the file holds
   EXPECT_EQ(dbfSkipTo(t, 2), 0);
   EXPECT_EQ(t.eof, 0);
-  dbfSkip(t, 1);  // the 0x1A byte is no whole record
+  dbfSkip(t, 1);
   EXPECT_EQ(t.eof, 1);
-  EXPECT_EQ(fldget(t, 0), "  ");
-  ASSERT_EQ(dbfPack(t), 0);  // keeps only what could be read
-  EXPECT_EQ(t.rmax, 2);
+  // The next record goes right after the last one held, and the count written is true.
+  ASSERT_EQ(dbfAppend(t), 0);
+  EXPECT_EQ(t.rno, 3);
   dbfClose(t);
+  b = ReadFile("t.dbf");
+  EXPECT_EQ(b.size(), static_cast<size_t>(kDbfHeader + 3 * 3 + 1));
+  EXPECT_EQ(b[1], 3);
 
   // No terminator and widths far beyond the file: 32 descriptors, no readable record.
   std::string h(kDbfHeader, '\0');
@@ -340,10 +344,10 @@ TEST(Dbf, DamagedFilesReadAsEndOfFile) {
 TEST(Dbf, AppendStopsAtTheRecordLimit) {
   TempDir tmp;
   MakeTable("t", {{"N", 'C', 1, 0}});
-  std::string b = ReadFile("t.dbf");
+  std::string b = ReadFile("t.dbf").substr(0, kDbfHeader);
   b[1] = static_cast<char>(0xFF);
   b[2] = static_cast<char>(0xFF);
-  WriteFile("t.dbf", b);
+  WriteFile("t.dbf", b + std::string(65535 * 2, ' ') + "\x1a");  // a full table
   DbfTable t;
   ASSERT_EQ(dbfOpen(t, "t"), 0);
   EXPECT_EQ(t.rmax, 65535);
