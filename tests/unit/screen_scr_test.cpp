@@ -6,29 +6,12 @@
 #include "screen/scr.h"
 #include "shell/shell.h"
 #include "support/win.h"
+#include "screen_util.h"
 #include "testutil.h"
 
 namespace {
 
-// The keys of a test, as a terminal sends them, on a closed pipe as stdin.
-struct Keys {
-  int saved;
-  explicit Keys(const std::string& bytes) {
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), (ssize_t)bytes.size());
-    close(fds[1]);
-    saved = dup(0);
-    dup2(fds[0], 0);
-    close(fds[0]);
-    OS_ResetInput();
-  }
-  ~Keys() {
-    dup2(saved, 0);
-    close(saved);
-    OS_ResetInput();
-  }
-};
+using scrtest::Keys;
 
 // SET flags for one test, given back at its end.
 struct Opts {
