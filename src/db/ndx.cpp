@@ -257,11 +257,17 @@ static int& curIno(NdxFile& h) { return h.ino[h.depth - 1]; }
 
 // ---- the tree algorithms ----
 
-static int _find(NdxFile& h, const std::string& s, int n) {
+// A descent from the root starts a new path and forgets the walking direction;
+// returns the root's page number.
+static int startDescent(NdxFile& h) {
   h.depth = 0;
   newWalk(h);
   h.walkdir = 0;
-  int pno = h.root;
+  return h.root;
+}
+
+static int _find(NdxFile& h, const std::string& s, int n) {
+  int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, 0) != 0) return -1;
     Node& nd = h.node;
@@ -344,10 +350,7 @@ static int _bak(NdxFile& h) {
 }
 
 static int _top(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
+  int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, 0) != 0) return -2;
     Node& nd = h.node;
@@ -367,10 +370,7 @@ static int _top(NdxFile& h) {
 }
 
 static int _bottom(NdxFile& h) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
+  int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, h.node.n) != 0) return -1;
     Node& nd = h.node;
@@ -588,10 +588,7 @@ int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
 // exact separators this is the place the exact find for (k, no record) reaches by
 // stepping over the equal entries, found in one descent.
 static int afterEqual(NdxFile& h, const std::string& k) {
-  h.depth = 0;
-  newWalk(h);
-  h.walkdir = 0;
-  int pno = h.root;
+  int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, 0) != 0) return -1;
     Node& nd = h.node;

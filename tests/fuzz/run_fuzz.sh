@@ -2,8 +2,8 @@
 # Runs the libFuzzer targets of a fuzzing build.
 #   run_fuzz.sh BUILD SECONDS PARALLEL [TARGET...]
 # Each target runs SECONDS seconds (PARALLEL targets at a time, two worker processes
-# each, FUZZ_WORKERS in the environment) over a working corpus in BUILD/corpus/<target>, started from the seeds and
-# the saved fault inputs of tests/fuzz. Faults are kept in BUILD/artifacts/<target>/
+# each, FUZZ_WORKERS in the environment) over a working corpus in BUILD/corpus/<target>,
+# started from tests/fuzz/seeds and the saved fault inputs of tests/fuzz. Faults are kept in BUILD/artifacts/<target>/
 # and fuzzing goes on after them; a summary per target (time, executions, faults)
 # goes to BUILD/fuzz-report.txt.
 set -uo pipefail
