@@ -43,22 +43,22 @@ TEST(ScrScreen, FieldEditorOnTheScreen) {
   Term t;
   t.StartProgram(SCR_PROBE, {"get", "12/31", "99/99"});
   // COLON and INTENSITY: the field in reverse video between colons; the
-  // picture's fixed position is blanked; the cursor on the first position.
-  ASSERT_TRUE(t.WaitRow(2, "          :12 31:"));
+  // picture's fixed position keeps its character; the cursor on the first position.
+  ASSERT_TRUE(t.WaitRow(2, "          :12/31:"));
   ASSERT_TRUE(t.WaitCursor(2, 11));
   EXPECT_FALSE(t.Reverse(2, 10));
   for (int c = 11; c <= 15; ++c) EXPECT_TRUE(t.Reverse(2, c)) << c;
   EXPECT_FALSE(t.Reverse(2, 16));
-  // Letters are refused, digits typed over, Right passes the blank, Ins shows.
+  // Letters are refused, digits typed over, Right passes the "/", Ins shows.
   t.Send("a0" + keys::Right + keys::Right + "5" + keys::Ins);
   ASSERT_TRUE(t.WaitRow(0, "                  INSERT"));
-  ASSERT_TRUE(t.WaitRow(2, "          :02 51:"));
+  ASSERT_TRUE(t.WaitRow(2, "          :02/51:"));
   ASSERT_TRUE(t.WaitCursor(2, 15));
   // Typing the last position with CONFIRM off ends the edit with 13.
   t.Send("9");
-  ASSERT_TRUE(t.WaitRow(4, "KEY 13 [02 59]"));
+  ASSERT_TRUE(t.WaitRow(4, "KEY 13 [02/59]"));
   t.Send(keys::Ctrl('W'));
-  ASSERT_TRUE(t.WaitRow(4, "KEY 23 [02 59]"));
+  ASSERT_TRUE(t.WaitRow(4, "KEY 23 [02/59]"));
   ASSERT_TRUE(t.WaitRow(5, "DONE"));
   EXPECT_EQ(t.WaitExit(), 0);
   struct termios m = t.Mode();
