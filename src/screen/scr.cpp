@@ -210,7 +210,12 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
           if (plen >= 1) _prep(buffer, picture);
         }
         buffer[cur] = static_cast<char>(ch);
-        if (!g_opt[OPT_CONFIRM] && cur == width - 1) return 13;
+        if (!g_opt[OPT_CONFIRM] && cur == width - 1) {
+          // The field as it will be stored, before the caller moves on.
+          ScrSayRev(row, col, buffer);
+          ScrTo(row, col + offset + cur);
+          return 13;
+        }
         if (cur < width) ++cur;
         break;
       }

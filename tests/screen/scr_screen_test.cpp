@@ -1,7 +1,10 @@
 // The key reader and the field editor in a real terminal (through scr_probe).
 #include <gtest/gtest.h>
 
+#include "screens.h"
 #include "term.h"
+
+using namespace scrfix;
 
 TEST(ScrScreen, KeysArriveTranslatedOneReadAtATime) {
   Term t;
@@ -75,4 +78,43 @@ TEST(ScrScreen, TerminalGivenBackWhenKilledInsideAnEdit) {
   EXPECT_EQ(t.WaitExit(), -1);
   struct termios m = t.Mode();
   EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_iflag & ICRNL));
+}
+
+TEST(ScrScreen, EveryScreenShowsTheCharacterThatFillsAField) {
+  // Typing the last position of a field ends its edit (CONFIRM off); the field
+  // must show that character before the screen moves on to the next one.
+  struct Case {
+    const char* name;
+    const char* prog;
+    std::string answer;  // the key for a question before the screen, if any
+    int row, col;        // where the cursor waits for the typing
+    std::string keys;
+    int shownRow;
+    const char* shows;
+  } cases[] = {
+      {"EDIT", "USE t\nEDIT\n", "", 1, 11, "xyz", 1, "F1        :xyz:"},
+      {"APPEND", "USE t\nAPPEND\n", "", 1, 11, "xyz", 1, "F1        :xyz:"},
+      {"READ", "STORE \"a01\" TO X\nSTORE \"b02\" TO Y\n@ 1,0 GET X\n@ 2,0 GET Y\nREAD\n", "", 1,
+       1, "xyz", 1, ":xyz:"},
+      {"BROWSE", "USE t\nBROWSE\n", "", 2, 0, "xyz", 2, "xyz b02"},
+      {"MODIFY STRUCTURE", "USE t\nMODIFY STRUCTURE\n", "y", 2, 11, std::string(23, '\x04') + "9", 2,
+       "FIELD 01  :F1         C  003  000 9:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Term t;
+    MkDbf(t, "t", "F1:C:3,F2:C:3", {"a01|b02"});
+    t.Put("prog.cmd", c.prog);
+    t.Start({"prog"});
+    if (!c.answer.empty()) {
+      ASSERT_TRUE(t.WaitRawMode());
+      t.Send(c.answer);
+    }
+    ASSERT_TRUE(t.WaitCursor(c.row, c.col));
+    ASSERT_TRUE(t.WaitRawMode());
+    t.Send(c.keys);
+    EXPECT_TRUE(t.WaitRow(c.shownRow, c.shows));
+    t.Send(keys::Ctrl('Q'));
+    EXPECT_EQ(t.WaitExit(), 0);
+  }
 }

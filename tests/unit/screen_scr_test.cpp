@@ -276,3 +276,14 @@ TEST(Scr, GetUnderColonShowsTheFieldOneColumnRight) {
   ASSERT_GE(e.out.size(), tail.size());
   EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
 }
+
+TEST(Scr, GetShowsTheFilledFieldBeforeEnding) {
+  // Filling the last position ends the edit (CONFIRM off): the screen shows the
+  // field as it will be stored, the cursor back on its last position.
+  Opts o(1, 0, 0, 0);
+  Edit e = RunGet("xyz", "a01", 'C', "", 3, 10);
+  EXPECT_EQ(e.ret, 13);
+  const std::string tail = E + "[4;11Hxyz" + E + "[4;13H";
+  ASSERT_GE(e.out.size(), tail.size());
+  EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
+}
