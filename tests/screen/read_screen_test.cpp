@@ -128,3 +128,17 @@ TEST(ReadScreen, PassingThroughPicturesKeepsTheValues) {
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_EQ(Records(t, "t.dbf")[0], " 123.4512/31");
 }
+
+TEST(ReadScreen, TwoGetsOfOneFieldKeepTheEdit) {
+  Term t;
+  MkDbf(t, "t", "NAME:C:4", {"ann"});
+  t.Put("prog.cmd", "USE t\n@ 1,0 GET NAME\n@ 2,0 GET NAME\nREAD\n? \"NAME=\" + NAME\n");
+  t.Start({"prog"});
+  ASSERT_TRUE(t.WaitCursor(1, 1));
+  ASSERT_TRUE(t.WaitRawMode());
+  // The first is edited, the second passed with Enter: the edit is stored.
+  t.Send("bob" + keys::Enter + keys::Enter);
+  ASSERT_TRUE(t.WaitFor("NAME=bob"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(Records(t, "t.dbf")[0], " bob ");
+}
