@@ -144,8 +144,10 @@ int OpSetNdx(int sp, Stack& stk) {
   // Index files open into the slots from 0 upward, the first name controlling.
   if (DbChk()) {
     for (int i = 0; i < n; ++i) {
-      if (dbSetIndex(-1, i, qs2s(stk[sp - 1 - n + i])) != 0) {
-        SetErr("INDEX FILE CANNOT BE OPENED", "");
+      std::string fn = qs2s(stk[sp - 1 - n + i]);
+      if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
+        // A refused key expression names the file: it opens, yet will not be used.
+        SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
         break;
       }
     }

@@ -406,6 +406,12 @@ int dbfGetRaw(DbfTable& t, int r, std::string& bytes) {
   return 0;
 }
 
+int dbfRecCount(DbfTable& t) {
+  if (!t.fp) return 0;
+  _dbfSyncRmax(t);
+  return t.rmax;
+}
+
 int dbfMarkEnd(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
