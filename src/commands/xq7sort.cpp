@@ -85,7 +85,7 @@ static void _sortRange(Keys& v, const SortKey& k, int lo, int hi) {
 
 // Only the keys are held in memory. The records that move are copied to scratch
 // slots past the end of the table, then from there onto their new places; the
-// scratch bytes stay behind the end-of-file mark. -4 when a write failed.
+// file is then cut after its end-of-file mark. -4 when a write failed.
 int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
   if (hi - lo + 1 < 2) return 0;
   SortKey k{field, t.typ[field] == 'N', descending};

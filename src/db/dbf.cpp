@@ -415,7 +415,8 @@ int dbfRecCount(DbfTable& t) {
 int dbfMarkEnd(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
-  return writeEofMark(t, t.rmax);
+  if (writeEofMark(t, t.rmax) != 0) return -4;
+  return ftruncate(fileno(t.fp.get()), recOffset(t, t.rmax + 1) + 1) == 0 ? 0 : -4;
 }
 
 int dbfOPEN(const DbfTable& t) { return t.fp ? 1 : 0; }

@@ -60,7 +60,8 @@ int dbfGetRaw(DbfTable& t, int r, std::string& bytes);
 // The record count as the file's header holds it now (the same table open in
 // another area may have added records); rmax is brought up to it.
 int dbfRecCount(DbfTable& t);
-int dbfMarkEnd(DbfTable& t);  // writes the end-of-file mark after the last record
+// Writes the end-of-file mark after the last record and cuts the file there.
+int dbfMarkEnd(DbfTable& t);
 int dbfOPEN(const DbfTable& t);
 int dbfEOF(const DbfTable& t);
 int dbfDELETED(const DbfTable& t);
