@@ -251,12 +251,23 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   return r;
 }
 
-// Reads one whole line; false at the end of the file.
+// Reads one whole line, ended by LF, CR or CR LF alike; false at the end of the file.
 static bool _readLine(std::FILE* f, std::string& line) {
   line.clear();
   int c;
-  while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
+  while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') line += static_cast<char>(c);
+  if (c == '\r') {
+    int next = std::fgetc(f);
+    if (next != '\n' && next != EOF) std::ungetc(next, f);
+  }
   return c != EOF || !line.empty();
+}
+
+// Looks at the start of the first line for a byte-order mark: UTF-8's is taken
+// off; false for UTF-16 text, whose every other byte would go into the fields.
+static bool _takeMark(std::string& line) {
+  if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  return line.compare(0, 2, "\xFF\xFE") != 0 && line.compare(0, 2, "\xFE\xFF") != 0;
 }
 
 int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext) {
@@ -272,12 +283,15 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   int added = 0;
   std::string line;
   std::vector<std::string> parts;
-  while (_readLine(in.get(), line) || std::ferror(in.get())) {
+  for (bool first = true; _readLine(in.get(), line) || std::ferror(in.get()); first = false) {
     if (std::ferror(in.get())) {
       SetErr("CANNOT READ FILE", source);  // the records read so far stay
       return -1;
     }
-    rm_nl(line);
+    if (first && !_takeMark(line)) {
+      SetErr("CANNOT READ UTF16 FILE", source);
+      return -1;
+    }
     if (dbAppend(-1) != 0) {
       SetErr("TOO MANY RECORDS", dbFILENAME(-1));
       return -1;
