@@ -3,6 +3,8 @@
 #include "shell/shell.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "compiler/compile.h"
@@ -55,7 +57,7 @@ static void runAndReport(int rc, const Steps& steps) {
   }
 }
 
-int AskAndRun1Cmd() {
+static int askAndRun1Cmd() {
   std::vector<std::string> lines;
   Steps steps;
   const char* prompt = ".";
@@ -88,13 +90,44 @@ int AskAndRun1Cmd() {
   return 0;
 }
 
-int RunXq7Prog(const std::string& name) {
+static int runXq7Prog(const std::string& name) {
   std::vector<std::string> lines{"DO " + name};
   Steps steps;
   errmsg.reset();
   int rc = doCompile(0, 1, lines, kMaxCmdSteps, steps);
   runAndReport(rc, steps);
   return 0;
+}
+
+// Memory ran out somewhere in a command: it stops there. What it had built is
+// released on the way out; tables and indexes keep what their last completed
+// write left, and a record in the middle of a REPLACE goes back to its
+// before-image, so that no later write stores half of it.
+static void outOfMemory() {
+  if (_row0) dbSetRow(-1, *_row0);
+  _row0.reset();
+  errnum = 0;
+  SetErr("OUT OF MEMORY", "");
+  SayErr2();
+  errmsg.reset();
+}
+
+template <class Command>
+static int guarded(Command command) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  } catch (const std::length_error&) {
+    outOfMemory();  // a text or list longer than any allocation can be
+  }
+  return 0;
+}
+
+int AskAndRun1Cmd() { return guarded(askAndRun1Cmd); }
+
+int RunXq7Prog(const std::string& name) {
+  return guarded([&] { return runXq7Prog(name); });
 }
 
 int xq7main(const char* name) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 
 static bool inputEnded = false;
 static int readsPastEnd = 0;
@@ -311,10 +312,20 @@ bool OS_ReadLine(std::string& line) {
   if (wasRaw) restoreMode();
   bool any = false;
   int c;
-  while ((c = readByte()) >= 0) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
+  try {
+    while ((c = readByte()) >= 0) {
+      any = true;
+      if (c == '\n') break;
+      line += static_cast<char>(c);
+    }
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows: the rest of it is passed over, so that
+    // it does not come back as the next lines, and the failure goes on up.
+    std::string().swap(line);
+    while ((c = readByte()) >= 0 && c != '\n') {
+    }
+    if (wasRaw) enterRaw();
+    throw;
   }
   if (wasRaw) enterRaw();
   if (!any) return false;

@@ -151,6 +151,10 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     return sp;
   }
   ++runDepth;
+  // Also when the run is left by an exception (memory ran out).
+  struct Leave {
+    ~Leave() { --runDepth; }
+  } leave;
   errnum = 0;
   int pc = 0;
   int calls[kMaxCalls];
@@ -235,7 +239,6 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     }
     if (g_opt[OPT_R1] && sp >= 1) std::printf("       stk[%d]=%s\n", sp - 1, stk[sp - 1].c_str());
   }
-  --runDepth;
   if (errnum == 999) errnum = 0;
   return sp;
 }
