@@ -6,7 +6,9 @@
 #include "commands/rundb.h"
 #include "db/db.h"
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/files.h"
+#include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -89,6 +91,8 @@ int OpDspStat(int, Stack&) {
   if (any && AskWait() == 27) return 0;
   std::printf("\n");
   std::printf("TODAYS DATE        - %s\n", today().c_str());
+  std::string page = CP_Name();
+  std::printf("CODE PAGE          - %s\n", strUpper(page).c_str());
   if (setText(OPT_DEFAULT)) std::printf("DEFAULT DISK DRIVE - %s\n", g_optval[OPT_DEFAULT]->c_str());
   if (setText(OPT_ALTERNATE)) std::printf("ALTERNATE FILE     - %s\n", g_optval[OPT_ALTERNATE]->c_str());
   static const struct {

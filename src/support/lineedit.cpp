@@ -5,8 +5,13 @@
 // the thread uses the character encoding of the user's locale (UTF-8 when that
 // is the plain C locale), so that letters beyond ASCII are edited as characters;
 // the rest of the program keeps the C locale, and the line comes back as the
-// bytes typed.
+// bytes typed. With a code page in use the terminal is taken as UTF-8, the line
+// and the prompt are held as the page's characters and the line comes back as
+// their bytes in the page, one each; a character the page cannot hold is not
+// taken.
 #include "support/lineedit.h"
+
+#include "support/codepage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -133,7 +138,10 @@ std::string LE_CommonPrefix(const std::vector<std::string>& candidates) {
 static locale_t editorLocale() {
   static locale_t loc = [] {
     locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-    if (l && std::strcmp(nl_langinfo_l(CODESET, l), "ANSI_X3.4-1968") != 0) return l;
+    if (l) {
+      const char* set = nl_langinfo_l(CODESET, l);
+      if (CP_InUse() ? std::strcmp(set, "UTF-8") == 0 : std::strcmp(set, "ANSI_X3.4-1968") != 0) return l;
+    }
     if (l) freelocale(l);
     l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -169,6 +177,13 @@ static bool decodeByte(int b, std::mbstate_t& st, wchar_t& c) {
 
 static std::wstring widen(const std::string& s) {
   std::wstring w;
+  if (CP_InUse()) {
+    for (char b : s) {
+      uint32_t c = CP_ToUnicode(static_cast<unsigned char>(b));
+      w += static_cast<wchar_t>(c ? c : 0xFFFD);
+    }
+    return w;
+  }
   std::mbstate_t st{};
   wchar_t c;
   for (char b : s)
@@ -178,6 +193,13 @@ static std::wstring widen(const std::string& s) {
 
 static std::string narrow(const wchar_t* w, size_t n) {
   std::string s;
+  if (CP_InUse()) {
+    for (size_t i = 0; i < n; ++i) {
+      int b = CP_FromUnicode(static_cast<uint32_t>(w[i]));
+      if (b >= 0) s += static_cast<char>(b);
+    }
+    return s;
+  }
   std::mbstate_t st{};
   char buf[MB_LEN_MAX];
   for (size_t i = 0; i < n; ++i) {
@@ -282,7 +304,11 @@ static int readFn(EditLine*, wchar_t* ch) {
   for (;;) {
     int b = byteReader ? byteReader() : -1;
     if (b < 0) return 0;
-    if (decodeByte(b, st, *ch)) return 1;
+    if (!decodeByte(b, st, *ch)) continue;
+    // What the code page cannot hold is passed over, so that it is never
+    // stored as bytes of another kind.
+    if (CP_InUse() && CP_FromUnicode(static_cast<uint32_t>(*ch)) < 0) continue;
+    return 1;
   }
 }
 
@@ -354,7 +380,8 @@ static bool setUp() {
   if (!commands || !replies) return false;
   history_w(commands.get(), &ev, H_SETSIZE, kHistoryMax);
   history_w(replies.get(), &ev, H_SETSIZE, 1);
-  editor.reset(el_init("xq7", stdin, stdout, stderr));
+  // The editor writes the terminal's own characters, beneath any code page.
+  editor.reset(el_init("xq7", stdin, CP_TerminalOut(), stderr));
   if (!editor) return false;
   EditLine* e = editor.get();
   el_wset(e, EL_EDITOR, L"emacs");
@@ -410,6 +437,7 @@ bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int
   // The editor's terminal mode comes before its prompt: a key typed once the
   // prompt shows is never echoed by the terminal as well.
   el_wset(e, EL_PREP_TERM, 1);
+  std::fflush(stdout);  // what was written before the prompt comes before it
   int count = 0;
   const wchar_t* got = el_wgets(e, &count);
   if (!got || count <= 0) return false;

@@ -7,6 +7,7 @@
 // input never lose bytes to each other's buffers.
 #include "support/win.h"
 
+#include "support/codepage.h"
 #include "support/lineedit.h"
 
 #include <poll.h>
@@ -239,6 +240,25 @@ static int readEscape() {
   return letterKey(f);
 }
 
+// A character typed on a UTF-8 terminal, from its first byte: its byte in the
+// code page, or -1 when the page cannot hold it or the bytes are no character
+// (a byte that cannot continue it stays to be read as the next key).
+static int typedChar(int first) {
+  int more = first >= 0xC2 && first <= 0xDF ? 1 : first >= 0xE0 && first <= 0xEF ? 2 : first >= 0xF0 && first <= 0xF4 ? 3 : -1;
+  if (more < 0) return -1;
+  uint32_t ch = static_cast<uint32_t>(first) & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    int c = readByteSoon();
+    if (c < 0) return -1;
+    if ((c & 0xC0) != 0x80) {
+      pushedBytes.push_front(c);
+      return -1;
+    }
+    ch = ch << 6 | static_cast<uint32_t>(c & 0x3F);
+  }
+  return ch < 0x80 ? -1 : CP_FromUnicode(ch);
+}
+
 int OS_GetKey() {
   if (!pendingKeys.empty()) {
     int k = pendingKeys.front();
@@ -255,6 +275,14 @@ int OS_GetKey() {
     }
     if (c == 0x7F) {
       key = 8;
+      break;
+    }
+    if (c >= 0x80 && CP_InUse() && onTerminal()) {
+      key = typedChar(c);
+      if (key < 0) continue;  // refused without a sound: wait for the next key
+      // The character 224 comes as a pair of its own (224 is the first byte of
+      // the cursor keys), which ScrGetKey gives back as the one character.
+      if (key == 224) pendingKeys.push_back(224);
       break;
     }
     if (c != 27) {
