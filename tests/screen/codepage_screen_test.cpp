@@ -98,6 +98,7 @@ TEST(CodePageScreen, EditStoresOneBytePerTypedCharacter) {
       {"858", "€ö", "€ö    ", "\xD5\x94    "},
       {"1252", "àÿ", "àÿ    ", "\xE0\xFF    "},  // 224 is also the cursor keys' first byte
       {"8859-1", "Ωè", "è     ", "\xE8     "},
+      {"none", "öa", "a     ", "a     "},  // without a page the field editor takes ASCII only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -114,19 +115,6 @@ TEST(CodePageScreen, EditStoresOneBytePerTypedCharacter) {
     EXPECT_EQ(t.WaitExit(), 0);
     EXPECT_EQ(Records(t, "names.dbf"), std::vector<std::string>{" " + c.stored});
   }
-}
-
-TEST(CodePageScreen, NoneKeepsTheFieldEditorToAscii) {
-  Term t;
-  MkDbf(t, "names", "NAME:C:6", {"x"});
-  t.Put("prog.cmd", "USE names\nEDIT\n? \"END\"\n");
-  t.Start({"--codepage=none", "prog"});
-  ASSERT_TRUE(t.WaitCursor(1, 11));
-  ASSERT_TRUE(t.WaitRawMode());
-  t.Send("öa" + keys::Ctrl('W'));
-  ASSERT_TRUE(t.WaitFor("END"));
-  EXPECT_EQ(t.WaitExit(), 0);
-  EXPECT_EQ(Records(t, "names.dbf"), std::vector<std::string>{" a     "});
 }
 
 // "A" takes the page's letters, "!" upper-cases ASCII letters only.
