@@ -12,17 +12,20 @@ using namespace scrfix;
 
 namespace {
 
-// "Müller" and "¢st" (437) or "øst" (850), one byte per character.
-void MkNames(Term& t) { MkDbf(t, "names", "NAME:C:8,CITY:C:4", {"M\x81ller|\x9Bst"}); }
-
-const char* kListProg =
-    "DISPLAY STATUS\n"
-    "USE names\n"
-    "SET ALTERNATE TO alt\n"
-    "SET ALTERNATE ON\n"
-    "LIST\n"
-    "SET ALTERNATE OFF\n"
-    "? \"END\"\n";
+// Lists a table holding "Müller" and "¢st" (437) or "øst" (850), one byte per
+// character, with DISPLAY STATUS before it and a copy in the alternate file.
+void RunList(Term& t, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  t.env = env;
+  MkDbf(t, "names", "NAME:C:8,CITY:C:4", {"M\x81ller|\x9Bst"});
+  t.Put("prog.cmd",
+        "DISPLAY STATUS\nUSE names\nSET ALTERNATE TO alt\nSET ALTERNATE ON\nLIST\n"
+        "SET ALTERNATE OFF\n? \"END\"\n");
+  t.Start(args);
+  ASSERT_TRUE(t.WaitFor("END"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  // What goes to a file keeps its bytes.
+  EXPECT_NE(t.Get("alt").find("M\x81ller   \x9Bst"), std::string::npos) << t.Get("alt");
+}
 
 }  // namespace
 
@@ -41,18 +44,11 @@ TEST(CodePageScreen, StoredBytesShowAsThePagesCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page + " " + c.args[0]);
     Term t;
-    t.env = c.env;
-    MkNames(t);
-    t.Put("prog.cmd", kListProg);
-    t.Start(c.args);
-    ASSERT_TRUE(t.WaitFor("END"));
+    RunList(t, c.args, c.env);
     EXPECT_TRUE(t.WaitFor("CODE PAGE          - " + c.page));
     // One column per byte: CITY keeps its column after the name.
     EXPECT_TRUE(t.WaitFor(c.row));
-    EXPECT_EQ(t.WaitExit(), 0);
     EXPECT_EQ(t.Output().find('\x81'), std::string::npos);
-    // What goes to a file keeps its bytes.
-    EXPECT_NE(t.Get("alt").find("M\x81ller   \x9Bst"), std::string::npos) << t.Get("alt");
   }
 }
 
@@ -68,13 +64,8 @@ TEST(CodePageScreen, NoneAndOtherLocalesWriteTheBytesAsTheyAre) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.env.empty() ? "" : " " + c.env[0]));
     Term t;
-    t.env = c.env;
-    MkNames(t);
-    t.Put("prog.cmd", kListProg);
-    t.Start(c.args);
-    ASSERT_TRUE(t.WaitFor("END"));
+    RunList(t, c.args, c.env);
     EXPECT_TRUE(t.WaitFor("CODE PAGE          - NONE"));
-    EXPECT_EQ(t.WaitExit(), 0);
     EXPECT_NE(t.Output().find("M\x81ller   \x9Bst"), std::string::npos);
     EXPECT_EQ(t.Output().find("ü"), std::string::npos);
   }
