@@ -259,7 +259,13 @@ static int typedChar(int first) {
   return ch < 0x80 ? -1 : CP_FromUnicode(ch);
 }
 
-int OS_GetKey() {
+// The value of readKey when it passed over what came and was not to wait.
+constexpr int kNoKey = -2;
+
+// One key, as OS_GetKey gives it. Input that makes no key (a character the code
+// page cannot hold, a sequence that names no key) is passed over: then the next
+// key is waited for, or, without wait, kNoKey is the result.
+static int readKey(bool wait) {
   if (!pendingKeys.empty()) {
     int k = pendingKeys.front();
     pendingKeys.pop_front();
@@ -279,7 +285,11 @@ int OS_GetKey() {
     }
     if (c >= 0x80 && CP_InUse() && onTerminal()) {
       key = typedChar(c);
-      if (key < 0) continue;  // refused without a sound: wait for the next key
+      if (key < 0) {  // refused without a sound
+        if (wait) continue;
+        key = kNoKey;
+        break;
+      }
       // The character 224 comes as a pair of its own (224 is the first byte of
       // the cursor keys), which ScrGetKey gives back as the one character.
       if (key == 224) pendingKeys.push_back(224);
@@ -290,7 +300,11 @@ int OS_GetKey() {
       break;
     }
     int k = readEscape();
-    if (k == 0) continue;  // a sequence that names no key: wait for the next key
+    if (k == 0) {  // a sequence that names no key
+      if (wait) continue;
+      key = kNoKey;
+      break;
+    }
     if (k == 27) {
       key = 27;
       break;
@@ -306,6 +320,16 @@ int OS_GetKey() {
   }
   if (raw) restoreMode();
   return key;
+}
+
+int OS_GetKey() { return readKey(true); }
+
+int OS_PollKey() {
+  while (OS_KeyWaiting()) {
+    int k = readKey(false);
+    if (k != kNoKey) return k;
+  }
+  return -1;
 }
 
 int OS_KeyWaiting() {

@@ -36,6 +36,10 @@ void OS_ResetInput();
 int OS_GetKey();
 // 1 when a key can be read without waiting.
 int OS_KeyWaiting();
+// The key that is waiting, read as OS_GetKey reads it; -1 when none is (also
+// when what was waiting makes no key, such as a character the code page cannot
+// hold), without waiting for one.
+int OS_PollKey();
 
 // Holds the terminal in raw mode for a whole full-screen operation; the mode the
 // terminal had is restored when it ends, at exit and on a fatal signal. Does
