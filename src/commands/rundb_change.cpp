@@ -83,10 +83,12 @@ static int markWalk(int sp, Stack& stk, bool del) {
   if (sp < 3) return -3;
   if (DbChk()) {
     int n = 0, start = N_Trunc(stk[sp - 3]);
-    // At end of file the record number still names the last record visited; a
-    // scope from it (the default of DELETE and RECALL, NEXT) must not change that
-    // record, as after a LOCATE that found nothing.
-    bool none = dbEOF(-1) && start == dbRECNO(-1);
+    // A start of -2 is the current record (no scope, NEXT). At end of file there is
+    // none: the record number still names the last record visited, which such a
+    // scope must not change, as after a LOCATE that found nothing. RECORD n names
+    // its record and goes there in every case.
+    bool none = start == -2 && dbEOF(-1);
+    if (start == -2) start = dbRECNO(-1);
     int r = none ? 0 : ScopedWalk(stk[sp - 1], start, N_Trunc(stk[sp - 2]), [&] {
       if (dbDELETED(-1) != (del ? 1 : 0)) ++n;
       if (del)
