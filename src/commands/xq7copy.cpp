@@ -87,7 +87,7 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
   for (int f : fields) {
     if (!first) line += sep;
     first = false;
-    std::string v = dbVal(-1, f);
+    std::string v = dbRaw(-1, f);  // as stored, zero bytes included
     if (sep == ",") {
       v = _trimBoth(v);
       if (dbTyp(-1, f) == 'C') v = s2qs(v);

@@ -248,6 +248,11 @@ std::string dbVal(int area, int field) {
   return t ? fldget(*t, field) : "";
 }
 
+std::string dbRaw(int area, int field) {
+  DbfTable* t = tbl(area);
+  return t ? fldraw(*t, field) : "";
+}
+
 std::string& dbRow(int area) {
   WorkArea* w = wa(area);
   return w ? w->table.row : db[_area].table.row;

@@ -57,7 +57,8 @@ int dbPos(int area, int field);
 char dbTyp(int area, int field);                // 'C', 'N' or 'L'
 int dbLen(int area, int field);
 int dbDec(int area, int field);
-std::string dbVal(int area, int field);         // raw bytes of the field in the current record
+std::string dbVal(int area, int field);         // the field's bytes up to the first zero byte
+std::string dbRaw(int area, int field);         // the field's bytes at full width, as stored
 std::string& dbRow(int area);                   // the current record buffer itself
 
 int dbNdxs(int area);     // index slots in use; 0 for an area out of range
