@@ -40,9 +40,7 @@ int OpSetFld(int sp, Stack& stk) {
     const std::string& value = stk[sp - 2];
     int f = dbFno(-1, name);
     if (f < 0) {
-      // Nothing of this REPLACE is written: the record goes back to its before-image.
-      if (_row0) dbSetRow(-1, *_row0);
-      _row0.reset();
+      dbAbandon();  // nothing of this REPLACE is written
       SetErr("FIELD CANNOT BE FOUND", name);
     } else {
       char typ;
@@ -65,8 +63,7 @@ int OpUpdRec2(int, Stack&) {
     // At end of file no record is current: the buffer still holds the last record
     // visited (or none at all in an empty table), and writing the new values would
     // change a record the command never reached. REPLACE changes nothing there.
-    if (_row0) dbSetRow(-1, *_row0);
-    _row0.reset();
+    dbAbandon();
     return 0;
   }
   dbReplace(-1);

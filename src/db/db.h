@@ -75,6 +75,9 @@ int dbRepl0(int area);
 int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
 int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long
 int dbReplace(int area);
+// Throws away an update begun with dbRepl0 and not ended: the record buffer of its
+// area goes back to the before-image, so nothing of it is written later.
+int dbAbandon();
 int dbDelToggle(int area);
 
 int dbTop(int area);
