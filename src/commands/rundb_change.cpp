@@ -13,15 +13,23 @@ int OpAddRec(int sp, Stack& stk) {
   if (sp < 1) return -1;
   bool carry = N_Trunc(stk[sp - 1]) == 1;
   if (DbChk()) {
-    if (dbAppend(-1) == -3) {
+    int rc = dbAppend(-1);
+    if (rc == -3) {
       SetErr("TOO MANY RECORDS", "");
-    } else if (carry && g_opt[OPT_CARRY] && dbRECNO(-1) > 1) {
-      int r = dbRECNO(-1);
-      dbSkipTo(-1, r - 1);
-      std::string image = dbRow(-1);
-      dbSkipTo(-1, r);
+    } else if (rc == 0) {
+      // The new record enters every open index at once, with the key of its blank
+      // or carried values; with CARRY it takes the previous record's fields, but a
+      // new record is never marked deleted.
+      std::string image;
+      if (carry && g_opt[OPT_CARRY] && dbRECNO(-1) > 1) {
+        int r = dbRECNO(-1);
+        dbSkipTo(-1, r - 1);
+        image = dbRow(-1);
+        dbSkipTo(-1, r);
+        image[0] = ' ';
+      }
       dbRepl0(-1);
-      dbSetRow(-1, image);
+      if (!image.empty()) dbSetRow(-1, image);
       dbReplace(-1);
     }
   }
