@@ -259,11 +259,11 @@ static bool _readLine(std::FILE* f, std::string& line) {
   return c != EOF || !line.empty();
 }
 
-// A line laid out as COPY TO ... DELIMITED WITH a separator other than "," writes
-// it for the selected table (every field at its full width, the separator between
-// each two) is cut at those places into parts: a blank separator, and blanks
-// around or inside the fields, come back as they were written. False for any
-// other line.
+// Cuts a line laid out the way COPY TO ... DELIMITED WITH a separator other than
+// "," writes it for the selected table (every field at its full width, the
+// separator between each two) at those places into parts, so that a blank
+// separator, and blanks around or inside the fields, come back as written.
+// False for a line laid out otherwise.
 static bool _cutLayout(const std::string& line, const std::string& sep, std::vector<std::string>& parts) {
   const int cols = dbCOLS(-1);
   if (sep == "," || cols < 1) return false;

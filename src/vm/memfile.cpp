@@ -138,21 +138,28 @@ int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag) {
   }
 }
 
+// The operands of SAVE and RESTORE: file name, pattern (upper-cased, as variable
+// names are) and selection flag.
+struct MemOperands {
+  std::string fn, pattern;
+  int flag;
+};
+
+static MemOperands memOperands(int sp, const Stack& stk) {
+  MemOperands o{qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), std::atoi(stk[sp - 1].c_str())};
+  strUpper(o.pattern);
+  return o;
+}
+
 int OpMSave(int sp, Stack& stk) {
-  std::string fn = qs2s(stk[sp - 3]);
-  std::string pattern = qs2s(stk[sp - 2]);
-  strUpper(pattern);
-  int flag = std::atoi(stk[sp - 1].c_str());
-  if (Xq7SaveMem(fn, pattern, flag) == -1) SetErr("SAVE FAILED", "");
+  MemOperands o = memOperands(sp, stk);
+  if (Xq7SaveMem(o.fn, o.pattern, o.flag) == -1) SetErr("SAVE FAILED", "");
   return _popStk(sp, stk, 3);
 }
 
 int OpRestore(int sp, Stack& stk) {
-  std::string fn = qs2s(stk[sp - 3]);
-  std::string pattern = qs2s(stk[sp - 2]);
-  strUpper(pattern);
-  int flag = std::atoi(stk[sp - 1].c_str());
-  switch (Xq7RestoreMem(fn, pattern, flag)) {
+  MemOperands o = memOperands(sp, stk);
+  switch (Xq7RestoreMem(o.fn, o.pattern, o.flag)) {
     case -1: SetErr("CANNOT OPEN FILE", ""); break;
     case -2: SetErr("NOT A VALID MEM FILE", ""); break;
     case -3: SetErr("TOO MANY MEMORY VARIABLES", ""); break;
