@@ -14,6 +14,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,137 @@ static bool isWordByte(char c) {
   return !std::isspace(static_cast<unsigned char>(c)) && std::strchr("\"'[](),;=<>+*#$", c) == nullptr;
 }
 
+// ---- file names in the statements that take them ----
+
+// A place in a statement that takes a file name: the words before it ("*" one
+// or more words of any kind), the extension the statement adds to a name, and
+// whether a list of names separated by "," may stand there.
+struct NameSlot {
+  const char* words;
+  const char* ext;  // "" for any file, taken as written
+  bool list;
+};
+
+static const NameSlot kNameSlots[] = {
+    {"USE", ".dbf", false},          {"USE * INDEX", ".ndx", true},   {"SET INDEX TO", ".ndx", true},
+    {"INDEX ON * TO", ".ndx", false}, {"DO", ".cmd", false},          {"MODIFY COMMAND", ".cmd", false},
+    {"CREATE", ".dbf", false},       {"COPY TO", ".dbf", false},      {"APPEND FROM", ".dbf", false},
+    {"SORT ON * TO", ".dbf", false}, {"JOIN TO", ".dbf", false},      {"TOTAL TO", ".dbf", false},
+    {"UPDATE FROM", ".dbf", false},  {"SAVE TO", ".mem", false},      {"RESTORE FROM", ".mem", false},
+    {"DELETE FILE", "", false},
+};
+
+// The words DO takes besides a command file's name.
+static const char* const kDoWords[] = {"CASE", "WHILE"};
+
+static bool (*bareNameCheck)(const std::string&) = nullptr;
+
+void LE_SetBareNameCheck(bool (*accepts)(const std::string&)) { bareNameCheck = accepts; }
+
+// True when the name can stand as it is where a statement takes a name: one
+// identifier (a letter or "_", then letters, digits, "_", "." and ":"), and
+// whatever the check set by LE_SetBareNameCheck adds.
+static bool bareName(const std::string& name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':')) return false;
+  return !bareNameCheck || bareNameCheck(name);
+}
+
+// The statement word as typed, or a prefix of it of at least four letters.
+static bool wordIs(const std::string& typed, const std::string& word) {
+  return startsNoCase(word, typed) && (typed.size() == word.size() || typed.size() >= 4);
+}
+
+// The words of the statement before the cursor's word: split at blanks, a ","
+// a word of its own; a ":" standing alone starts the next statement.
+static std::vector<std::string> statementWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  auto flush = [&] {
+    if (w == ":") words.clear();
+    else if (!w.empty()) words.push_back(w);
+    w.clear();
+  };
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      flush();
+    } else if (c == ',') {
+      flush();
+      words.emplace_back(",");
+    } else {
+      w += c;
+    }
+  }
+  flush();
+  return words;
+}
+
+// Matches the words against a pattern of a slot; "*" takes one or more words.
+static bool matchWords(const std::vector<std::string>& pat, size_t p, const std::vector<std::string>& words, size_t w) {
+  if (p == pat.size()) return w == words.size();
+  if (pat[p] == "*") {
+    for (size_t k = w + 1; k <= words.size(); ++k)
+      if (matchWords(pat, p + 1, words, k)) return true;
+    return false;
+  }
+  return w < words.size() && words[w] != "," && wordIs(words[w], pat[p]) && matchWords(pat, p + 1, words, w + 1);
+}
+
+// The slot the words before the cursor lead to; none when they lead to no name.
+static const NameSlot* findSlot(std::vector<std::string> words) {
+  for (const NameSlot& slot : kNameSlots) {
+    std::vector<std::string> pat = statementWords(slot.words);
+    std::vector<std::string> before = words;
+    // In a list, the names already written and their commas.
+    while (slot.list && before.size() >= 2 && before.back() == ",") before.resize(before.size() - 2);
+    if (matchWords(pat, 0, before, 0)) return &slot;
+  }
+  return nullptr;
+}
+
+// What the statement of the slot takes for the file name: the name without the
+// extension the statement adds (USE always adds it; the others only to a name
+// without "."), or the name as it is; "" when the file is not of its kind.
+static std::string nameTaken(const NameSlot& slot, const std::string& name) {
+  std::string ext = slot.ext;
+  if (ext.empty()) return name;
+  if (name.size() <= ext.size() || strcasecmp(name.c_str() + name.size() - ext.size(), ext.c_str()) != 0) return "";
+  std::string stem = name.substr(0, name.size() - ext.size());
+  if (ext == ".dbf" && std::strcmp(slot.words, "USE") == 0) return stem;
+  return stem.find('.') == std::string::npos ? stem : name;
+}
+
+// Names for a slot. Written bare, the folder's own files only, each as a name
+// the statement takes (in quotes when it is no bare name: a keyword, a blank);
+// after a quote, a path: folders and files in the folder the word names.
+static void addSlotNames(const NameSlot& slot, const std::string& word, bool quoted, std::vector<std::string>& out) {
+  size_t slash = word.rfind('/');
+  if (!quoted && slash != std::string::npos) return;
+  std::string dirPart = slash == std::string::npos ? "" : word.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPart.empty() ? "." : dirPart.c_str()), closedir);
+  if (!dir) return;
+  while (struct dirent* e = readdir(dir.get())) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name[0] == '.' && (base.empty() || base[0] != '.')) continue;
+    std::string path = dirPart + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (quoted && startsNoCase(name, base)) out.push_back(path + "/");
+      continue;
+    }
+    std::string taken = nameTaken(slot, name);
+    if (taken.empty() || !startsNoCase(taken, base)) continue;
+    if (quoted)
+      out.push_back(dirPart + taken);
+    else
+      out.push_back(bareName(taken) ? taken : "\"" + taken + "\"");
+  }
+}
+
 std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, bool command, size_t& start) {
   cursor = std::min(cursor, text.size());
   start = cursor;
@@ -100,8 +232,17 @@ std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, b
   // that separates statements.
   size_t before = text.find_last_not_of(" \t", start == 0 ? std::string::npos : start - 1);
   bool first = start == 0 || before == std::string::npos || before >= start || text[before] == ':';
+  bool quoted = start > 0 && text[start - 1] == '"';
   std::vector<std::string> out;
-  if (!command) {
+  const NameSlot* slot = nullptr;
+  if (command && !first) {
+    std::vector<std::string> words = statementWords(text.substr(0, quoted ? start - 1 : start));
+    slot = findSlot(words);
+    if (slot && !quoted && std::strcmp(slot->words, "DO") == 0) addWords(kDoWords, word, out);
+  }
+  if (slot) {
+    addSlotNames(*slot, word, quoted, out);
+  } else if (!command) {
     addFiles(word, out);
   } else if (first) {
     addWords(kStatementWords, word, out);
@@ -312,7 +453,11 @@ static unsigned char completeFn(EditLine* e, int) {
   if (cands.empty()) return CC_ERROR;
   std::string word = text.substr(start, cursor - start);
   std::string done = cands.size() == 1 ? cands[0] : LE_CommonPrefix(cands);
-  if (cands.size() == 1 && done.back() != '/') done += ' ';
+  if (cands.size() == 1 && done.back() != '/') {
+    // A path in quotes is closed; the next word starts after a blank.
+    bool quoted = start > 0 && text[start - 1] == '"' && done.back() != '"';
+    done += quoted ? "\" " : " ";
+  }
   if (done.size() > word.size() || (done.size() == word.size() && done != word)) {
     el_deletestr(e, static_cast<int>(word.size()));
     el_winsertstr(e, widen(done).c_str());
