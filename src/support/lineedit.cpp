@@ -66,8 +66,12 @@ static void addWords(const char* const (&words)[N], const std::string& prefix, s
   }
 }
 
-// The names in the folder of the word (the current folder when it names none).
-static void addFiles(const std::string& word, std::vector<std::string>& out) {
+// Calls each(name, base, dirPart, isDir) for the entries of the folder the word
+// names, dirPart (with its "/"; "" for the current folder), base being the part
+// of the word after it: "." and ".." left out, hidden names only for a base that
+// begins with ".".
+template <class Each>
+static void listFolder(const std::string& word, Each each) {
   size_t slash = word.rfind('/');
   std::string dirPart = slash == std::string::npos ? "" : word.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
@@ -77,15 +81,17 @@ static void addFiles(const std::string& word, std::vector<std::string>& out) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (name[0] == '.' && (base.empty() || base[0] != '.')) continue;
-    if (!startsNoCase(name, base)) continue;
     std::string path = dirPart + name;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      std::unique_ptr<DIR, int (*)(DIR*)> sub(opendir(path.c_str()), closedir);
-      isDir = sub != nullptr;
-    }
-    out.push_back(path + (isDir ? "/" : ""));
+    struct stat st;
+    each(name, base, dirPart, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   }
+}
+
+// The names in the folder of the word, folders with a "/".
+static void addFiles(const std::string& word, std::vector<std::string>& out) {
+  listFolder(word, [&](const std::string& name, const std::string& base, const std::string& dirPart, bool isDir) {
+    if (startsNoCase(name, base)) out.push_back(dirPart + name + (isDir ? "/" : ""));
+  });
 }
 
 static bool isWordByte(char c) {
@@ -95,21 +101,25 @@ static bool isWordByte(char c) {
 // ---- file names in the statements that take them ----
 
 // A place in a statement that takes a file name: the words before it ("*" one
-// or more words of any kind), the extension the statement adds to a name, and
-// whether a list of names separated by "," may stand there.
+// or more words of any kind), the extension the statement adds to a name
+// without "." (always, also to one with "."), and whether a list of names
+// separated by "," may stand there.
 struct NameSlot {
   const char* words;
   const char* ext;  // "" for any file, taken as written
+  bool always;
   bool list;
 };
 
 static const NameSlot kNameSlots[] = {
-    {"USE", ".dbf", false},          {"USE * INDEX", ".ndx", true},   {"SET INDEX TO", ".ndx", true},
-    {"INDEX ON * TO", ".ndx", false}, {"DO", ".cmd", false},          {"MODIFY COMMAND", ".cmd", false},
-    {"CREATE", ".dbf", false},       {"COPY TO", ".dbf", false},      {"APPEND FROM", ".dbf", false},
-    {"SORT ON * TO", ".dbf", false}, {"JOIN TO", ".dbf", false},      {"TOTAL TO", ".dbf", false},
-    {"UPDATE FROM", ".dbf", false},  {"SAVE TO", ".mem", false},      {"RESTORE FROM", ".mem", false},
-    {"DELETE FILE", "", false},
+    {"USE", ".dbf", true, false},           {"USE * INDEX", ".ndx", false, true},
+    {"SET INDEX TO", ".ndx", false, true},  {"INDEX ON * TO", ".ndx", false, false},
+    {"DO", ".cmd", false, false},           {"MODIFY COMMAND", ".cmd", false, false},
+    {"CREATE", ".dbf", false, false},       {"COPY TO", ".dbf", false, false},
+    {"APPEND FROM", ".dbf", false, false},  {"SORT ON * TO", ".dbf", false, false},
+    {"JOIN TO", ".dbf", false, false},      {"TOTAL TO", ".dbf", false, false},
+    {"UPDATE FROM", ".dbf", false, false},  {"SAVE TO", ".mem", false, false},
+    {"RESTORE FROM", ".mem", false, false}, {"DELETE FILE", "", false, false},
 };
 
 // The words DO takes besides a command file's name.
@@ -182,45 +192,33 @@ static const NameSlot* findSlot(std::vector<std::string> words) {
 }
 
 // What the statement of the slot takes for the file name: the name without the
-// extension the statement adds (USE always adds it; the others only to a name
-// without "."), or the name as it is; "" when the file is not of its kind.
+// extension the statement adds, or the name as it is where the statement would
+// add nothing; "" when the file is not of its kind.
 static std::string nameTaken(const NameSlot& slot, const std::string& name) {
   std::string ext = slot.ext;
   if (ext.empty()) return name;
   if (name.size() <= ext.size() || strcasecmp(name.c_str() + name.size() - ext.size(), ext.c_str()) != 0) return "";
   std::string stem = name.substr(0, name.size() - ext.size());
-  if (ext == ".dbf" && std::strcmp(slot.words, "USE") == 0) return stem;
-  return stem.find('.') == std::string::npos ? stem : name;
+  return slot.always || stem.find('.') == std::string::npos ? stem : name;
 }
 
 // Names for a slot. Written bare, the folder's own files only, each as a name
 // the statement takes (in quotes when it is no bare name: a keyword, a blank);
 // after a quote, a path: folders and files in the folder the word names.
 static void addSlotNames(const NameSlot& slot, const std::string& word, bool quoted, std::vector<std::string>& out) {
-  size_t slash = word.rfind('/');
-  if (!quoted && slash != std::string::npos) return;
-  std::string dirPart = slash == std::string::npos ? "" : word.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dirPart.empty() ? "." : dirPart.c_str()), closedir);
-  if (!dir) return;
-  while (struct dirent* e = readdir(dir.get())) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (name[0] == '.' && (base.empty() || base[0] != '.')) continue;
-    std::string path = dirPart + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      if (quoted && startsNoCase(name, base)) out.push_back(path + "/");
-      continue;
+  if (!quoted && word.find('/') != std::string::npos) return;
+  listFolder(word, [&](const std::string& name, const std::string& base, const std::string& dirPart, bool isDir) {
+    if (isDir) {
+      if (quoted && startsNoCase(name, base)) out.push_back(dirPart + name + "/");
+      return;
     }
     std::string taken = nameTaken(slot, name);
-    if (taken.empty() || !startsNoCase(taken, base)) continue;
+    if (taken.empty() || !startsNoCase(taken, base)) return;
     if (quoted)
       out.push_back(dirPart + taken);
     else
       out.push_back(bareName(taken) ? taken : "\"" + taken + "\"");
-  }
+  });
 }
 
 std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, bool command, size_t& start) {
