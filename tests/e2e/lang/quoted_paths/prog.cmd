@@ -11,6 +11,7 @@ GO TOP
 COPY TO "out/list.txt" SDF
 COPY TO "out/copy"
 SORT ON AGE TO "out/byage"
+TOTAL TO "out/totals" ON NAME
 USE "out/copy"
 APPEND FROM "out/list" SDF
 APPEND FROM "out/byage"
@@ -25,5 +26,6 @@ RESTORE FROM "tools.d/vars"
 ? N
 DELETE FILE "tools.d/vars.mem"
 DO fromroot
+CREATE "out/new"
 * A path to no file fails as a name does.
 DO "nosuch/report"
