@@ -151,7 +151,7 @@ int OpSetNdx(int sp, Stack& stk) {
     for (int i = 0; i < n; ++i) {
       std::string fn = qs2s(stk[sp - 1 - n + i]);
       if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
-        // A refused key expression names the file: it opens, yet will not be used.
+        // A file refused for its key expression is named; it exists and is readable.
         SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
         break;
       }

@@ -217,13 +217,13 @@ int doEval(const std::string& text, int max, Steps& steps) {
 }
 
 bool PureExpr(const Steps& steps) {
-  // Every word the run loop or the opcode table may be given by such code; the
-  // word is taken as the interpreter takes it, so no spelling slips past.
+  // The words that only compute. Each instruction's word is read as the
+  // interpreter reads it, so no other spelling of a word slips past.
   static const char* const pure[] = {
-      "PUSH", "END",  "CMP",  "S2N",  "ADD",  "SUB",  "MUL",  "DIV",   "POW",   "NEG",
-      "NOT",  "AND",  "OR",   "INC",  "DEC",  "GETV", "=ABS", "=ASC",  "=CHR",  "=COLOR",
-      "=DATE", "=DELETED", "=EOF", "=INSTR", "=INT", "=LCASE", "=LEFT", "=LEN", "=MID",
-      "=RECNO", "=RIGHT", "=RND", "=SQR", "=STR", "=TRIM", "=UCASE", "=VAL"};
+      "PUSH", "END", "CMP", "S2N", "ADD", "SUB", "MUL", "DIV", "POW", "NEG", "NOT", "AND", "OR",
+      "INC", "DEC", "GETV", "=ABS", "=ASC", "=CHR", "=COLOR", "=DATE", "=DELETED", "=EOF",
+      "=INSTR", "=INT", "=LCASE", "=LEFT", "=LEN", "=MID", "=RECNO", "=RIGHT", "=RND", "=SQR",
+      "=STR", "=TRIM", "=UCASE", "=VAL"};
   std::string word;
   for (const std::string& ins : steps) {
     GetWordD(ins, 10, word);
