@@ -354,6 +354,12 @@ int OS_WaitKey() {
   int k = OS_GetKey();
   if (k < 0) return 27;
   if (k == 0 || k == 224) OS_GetKey();  // the scan code belongs to this key
+  // A pause outside the full-screen operations is part of a running program:
+  // Ctrl-C there stops it, as it does between two instructions.
+  if (k == 3 && screenDepth == 0) {
+    g_interrupt = 1;
+    return 27;
+  }
   return k;
 }
 

@@ -7,8 +7,8 @@ int ansi_on();
 
 // Ctrl-C (SIGINT) is caught and only marked here. A program run stops at the
 // mark between two instructions; a line read that is waiting for its line gives
-// up (an empty line, the mark left for its caller). Keys read in raw mode take
-// Ctrl-C as the key 3, as ever.
+// up (an empty line, the mark left for its caller), and so does a pause
+// (OS_WaitKey). The full-screen operations, and INKEY(), take Ctrl-C as the key 3.
 extern volatile sig_atomic_t g_interrupt;
 void OS_CatchInterrupt();  // installs the handler; once, at start-up
 // True when Ctrl-C was pressed since the last call; clears the mark.
@@ -58,5 +58,6 @@ struct ScreenMode {
 
 // Reads one key for a pause or a confirmation (WAITING, the single-step prompt,
 // Y/N questions): raw mode for this read only, an extended key read whole and
-// returned as its first byte, 27 (ESC) at the end of input.
+// returned as its first byte, 27 (ESC) at the end of input. Ctrl-C, outside a
+// full-screen operation, sets g_interrupt and reads as 27.
 int OS_WaitKey();

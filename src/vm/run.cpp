@@ -91,6 +91,10 @@ int AskStep() {
     std::fflush(stdout);
     int k = OS_WaitKey();
     std::printf("\n");
+    if (g_interrupt) {
+      result = 0;  // Ctrl-C: the run loop stops at once, and says so
+      break;
+    }
     k &= 0x5F;
     if (k == 27) {
       result = 998;

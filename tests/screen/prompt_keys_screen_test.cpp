@@ -79,6 +79,29 @@ TEST(PromptKeysScreen, CtrlCAtThePromptGivesUpTheLineOrTheBlock) {
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
+// A program waiting for a key outside the full-screen operations is stopped too:
+// Ctrl-C is no answer to WAIT.
+TEST(PromptKeysScreen, CtrlCAtAPauseStopsTheProgram) {
+  Term t;
+  t.Put("menu.cmd", "DO WHILE T\n  WAIT TO k\n  ? \"key \" + k\nENDDO\n");
+  t.Start();
+  ASSERT_TRUE(t.WaitCursor(5, 2));
+  t.Send("DO menu" + Enter);
+  ASSERT_TRUE(t.WaitRow(6, "WAITING"));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send("a");
+  ASSERT_TRUE(t.WaitRow(7, " key a"));
+  ASSERT_TRUE(t.WaitRow(8, "WAITING"));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send(Ctrl('C'));
+  ASSERT_TRUE(t.WaitFor("*** INTERRUPTED ***"));
+  int row = RowOf(t, "*** INTERRUPTED ***");
+  ASSERT_TRUE(t.WaitRow(row + 1, "."));
+  EXPECT_EQ(t.Text().find("key  "), std::string::npos) << t.Text();
+  t.Send(Ctrl('D'));
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
 // A loop that keeps changing indexed records, stopped anywhere: every record is
 // whole and the index holds each record once, under its key as it now stands.
 TEST(PromptKeysScreen, CtrlCInAReplaceLoopLeavesRecordsAndIndexInStep) {
