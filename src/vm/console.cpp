@@ -132,7 +132,7 @@ int OpInput(int sp, Stack& stk) {
     GetTyp(line, typ, len, dec);
     if (line.find(',') == std::string::npos) trim(line);
     // A reply the typing could not read stops the run after this statement.
-    if (typ == 'N' || typ == 'L' || errnum != 0 || OS_InputEnded() || g_interrupt) break;
+    if (typ == 'N' || typ == 'L' || errnum != 0 || OS_InputEnded()) break;
     OS_EditLine("INPUT ERROR, RE-ENTER:", line, LINE_REPLY);
     rm_nl(line);
   }

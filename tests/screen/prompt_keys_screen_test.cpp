@@ -49,7 +49,7 @@ TEST(PromptKeysScreen, CtrlCStopsARunawayLoopAndThePromptGoesOn) {
   EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO));
 }
 
-TEST(PromptKeysScreen, CtrlCAtThePromptGivesUpTheLineOrTheBlock) {
+TEST(PromptKeysScreen, CtrlCGivesUpTheLineTheBlockOrTheReply) {
   Term t;
   t.Start();
   ASSERT_TRUE(t.WaitCursor(5, 2));
@@ -75,6 +75,14 @@ TEST(PromptKeysScreen, CtrlCAtThePromptGivesUpTheLineOrTheBlock) {
   t.Send(Ctrl('C'));
   ASSERT_TRUE(t.WaitRow(13, "*** INTERRUPTED ***"));
   ASSERT_TRUE(t.WaitRow(14, "."));
+  // INPUT asks again after a reply it cannot read, but not after Ctrl-C.
+  t.Send("INPUT \"Number\" TO x" + Enter);
+  ASSERT_TRUE(t.WaitRow(15, "Number:"));
+  t.Send("\"abc\"" + Enter);
+  ASSERT_TRUE(t.WaitRow(16, "INPUT ERROR, RE-ENTER:"));
+  t.Send(Ctrl('C'));
+  ASSERT_TRUE(t.WaitRow(17, "*** INTERRUPTED ***"));
+  ASSERT_TRUE(t.WaitRow(18, "."));
   t.Send(Ctrl('D'));
   EXPECT_EQ(t.WaitExit(), 0);
 }
