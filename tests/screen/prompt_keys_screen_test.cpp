@@ -20,24 +20,36 @@ static int RowOf(const Term& t, const std::string& text) {
   return -1;
 }
 
-// The looping programs write a line once they have looped a while (and a line end
-// after it, for the terminal shows a line when it ends): then Ctrl-C is sent.
+// Starts the prompt, types "DO name", waits for the marker the program writes and
+// sends Ctrl-C. The looping programs write their marker once they have looped a
+// while (and a line end after it, for the terminal shows a line when it ends).
+// Returns the row of the message, once the prompt shows under it; -1 on failure.
+static int DoAndInterrupt(Term& t, const std::string& name, const std::string& marker) {
+  t.Start();
+  EXPECT_TRUE(t.WaitCursor(5, 2));
+  t.Send("DO " + name + Enter);
+  testing::AssertionResult shown = t.WaitFor(marker);
+  EXPECT_TRUE(shown);
+  if (!shown) return -1;
+  t.Send(Ctrl('C'));
+  shown = t.WaitFor("*** INTERRUPTED ***");
+  EXPECT_TRUE(shown);
+  if (!shown) return -1;
+  int row = RowOf(t, "*** INTERRUPTED ***");
+  EXPECT_TRUE(t.WaitRow(row + 1, "."));
+  return row;
+}
+
 TEST(PromptKeysScreen, CtrlCStopsARunawayLoopAndThePromptGoesOn) {
   Term t;
   t.Put("loop.cmd",
         "SET TALK OFF\nSTORE 0 TO n\n"
         "DO WHILE T\n  STORE n + 1 TO n\n  IF n = 100\n    ? \"looping\"\n    ?\n  ENDIF\nENDDO\n"
         "? \"never\"\n");
-  t.Start();
-  ASSERT_TRUE(t.WaitCursor(5, 2));
-  t.Send("DO loop" + Enter);
-  ASSERT_TRUE(t.WaitFor("looping"));
-  t.Send(Ctrl('C'));
-  ASSERT_TRUE(t.WaitFor("*** INTERRUPTED ***"));
-  int row = RowOf(t, "*** INTERRUPTED ***");
+  int row = DoAndInterrupt(t, "loop", "looping");
+  ASSERT_GE(row, 0);
   // The message has its line; the rest of the program did not run.
   EXPECT_EQ(t.Row(row), "*** INTERRUPTED ***") << t.Text();
-  ASSERT_TRUE(t.WaitRow(row + 1, "."));
   EXPECT_EQ(t.Text().find("never"), std::string::npos) << t.Text();
   // The variables are kept and the next command works.
   t.Send("? n >= 100" + Enter);
@@ -57,7 +69,7 @@ TEST(PromptKeysScreen, CtrlCGivesUpTheLineTheBlockOrTheReply) {
   ASSERT_TRUE(t.WaitRow(5, ". ? \"lost\""));
   t.Send(Ctrl('C'));
   ASSERT_TRUE(t.WaitRow(6, "."));
-  // An open block is given up whole: ENDIF alone is then out of place.
+  // An open block is given up whole: the next line is a command of its own.
   t.Send("IF T" + Enter);
   ASSERT_TRUE(t.WaitRow(7, ">"));
   t.Send("? \"in\"" + Enter);
@@ -105,7 +117,7 @@ TEST(PromptKeysScreen, CtrlCAtAPauseStopsTheProgram) {
   ASSERT_TRUE(t.WaitFor("*** INTERRUPTED ***"));
   int row = RowOf(t, "*** INTERRUPTED ***");
   ASSERT_TRUE(t.WaitRow(row + 1, "."));
-  EXPECT_EQ(t.Text().find("key  "), std::string::npos) << t.Text();
+  EXPECT_EQ(t.Text().find("| key\n"), std::string::npos) << t.Text();  // the loop went no further
   t.Send(Ctrl('D'));
   EXPECT_EQ(t.WaitExit(), 0);
 }
@@ -119,14 +131,8 @@ TEST(PromptKeysScreen, CtrlCInAReplaceLoopLeavesRecordsAndIndexInStep) {
         "SET TALK OFF\nUSE t\nINDEX ON NAME TO tn\nUSE t INDEX tn\nSTORE 0 TO c\n"
         "DO WHILE T\n  STORE c + 1 TO c\n  REPLACE NAME WITH STR(c, 10), N WITH c\n"
         "  IF c = 50\n    ? \"replacing\"\n    ?\n  ENDIF\n  SKIP\n  IF EOF()\n    GO TOP\n  ENDIF\nENDDO\n");
-  t.Start();
-  ASSERT_TRUE(t.WaitCursor(5, 2));
-  t.Send("DO rep" + Enter);
-  ASSERT_TRUE(t.WaitFor("replacing"));
-  t.Send(Ctrl('C'));
-  ASSERT_TRUE(t.WaitFor("*** INTERRUPTED ***"));
-  int row = RowOf(t, "*** INTERRUPTED ***");
-  ASSERT_TRUE(t.WaitRow(row + 1, "."));
+  int row = DoAndInterrupt(t, "rep", "replacing");
+  ASSERT_GE(row, 0);
   t.Send("? c >= 50" + Enter);
   ASSERT_TRUE(t.WaitRow(row + 2, " .T.")) << t.Text();
   ASSERT_TRUE(t.WaitRow(row + 3, "."));
