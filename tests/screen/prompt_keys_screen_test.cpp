@@ -136,6 +136,11 @@ TEST(PromptKeysScreen, CtrlCInAReplaceLoopLeavesRecordsAndIndexInStep) {
   t.Send("? c >= 50" + Enter);
   ASSERT_TRUE(t.WaitRow(row + 2, " .T.")) << t.Text();
   ASSERT_TRUE(t.WaitRow(row + 3, "."));
+  // A REPLACE stopped half way left nothing in the record buffer that writing
+  // the current record again would store.
+  t.Send("REPLACE N WITH N" + Enter);
+  ASSERT_TRUE(t.WaitRow(row + 4, "."));
+  row += 1;
 
   // The records as stored: each one written whole (N and NAME agree).
   std::vector<std::string> recs = scrfix::Records(t, "t.dbf");
