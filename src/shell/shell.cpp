@@ -19,6 +19,7 @@ int errnum = 0;
 std::optional<std::string> errmsg;
 int g_quit = 0;
 int g_opt[OPT_COUNT];
+StopCause g_stopCause = STOP_NONE;
 std::optional<std::string> g_optval[OPT_COUNT];
 
 constexpr int kMaxCmdLines = 1000;
@@ -47,6 +48,7 @@ int AppVersion() {
 
 // Runs a compiled program and writes the error it recorded, if any.
 static void runAndReport(int rc, const Steps& steps) {
+  g_stopCause = STOP_NONE;
   if (rc == 0) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
@@ -83,6 +85,12 @@ static int askAndRun1Cmd() {
       g_quit = 1;
       return 0;
     }
+    if (OS_TakeInterrupt()) {
+      // Ctrl-C gives up the command being typed, also a block of several lines.
+      std::printf("\n");
+      std::fflush(stdout);
+      return 0;
+    }
     lines.push_back(line);
     rc = doCompile(0, static_cast<int>(lines.size()), lines, kMaxCmdSteps, steps);
     if (rc == -2) {
@@ -101,7 +109,9 @@ static int runXq7Prog(const std::string& name) {
   errmsg.reset();
   int rc = doCompile(0, 1, lines, kMaxCmdSteps, steps);
   runAndReport(rc, steps);
-  return 0;
+  if (g_stopCause == STOP_INTERRUPT) return 130;
+  if (errnum == 0 || errnum == 998 || g_stopCause == STOP_CANCEL) return 0;
+  return 1;
 }
 
 // Memory ran out somewhere in a command: it stops there. What it had built is
@@ -151,9 +161,10 @@ int xq7main(const char* name) {
   for (int o : {OPT_CONSOLE, OPT_COLON, OPT_INTENSITY, OPT_TALK, OPT_SCREEN}) g_opt[o] = 1;
   FpCloseAll();
   RunInit();
+  int status = 0;
   if (name) {
     g_quit = 0;
-    RunXq7Prog(name);
+    status = RunXq7Prog(name);
   } else {
     std::printf("\n");
     AppVersion();
@@ -165,5 +176,5 @@ int xq7main(const char* name) {
   dbReset();
   FpCloseAll();
   std::fflush(stdout);
-  return 0;
+  return status;
 }

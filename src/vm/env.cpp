@@ -163,6 +163,7 @@ int OpCancel(int, Stack&) {
     std::fflush(stdout);
   }
   errnum = 1;
+  g_stopCause = STOP_CANCEL;
   return 0;
 }
 

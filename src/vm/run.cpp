@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "db/db.h"
 #include "shell/shell.h"
@@ -90,6 +91,10 @@ int AskStep() {
     std::fflush(stdout);
     int k = OS_WaitKey();
     std::printf("\n");
+    if (g_interrupt) {
+      result = 0;  // Ctrl-C: the run loop stops at once, and says so
+      break;
+    }
     k &= 0x5F;
     if (k == 27) {
       result = 998;
@@ -100,10 +105,12 @@ int AskStep() {
       break;
     }
     AskAndRun1Cmd();
-    if (OS_InputEnded()) {
+    // Ctrl-C in the typed command stops the program being stepped as well.
+    if (OS_InputEnded() || g_stopCause == STOP_INTERRUPT) {
       result = 998;
       break;
     }
+    g_stopCause = STOP_NONE;  // a CANCEL typed here ended only that command
   }
   active = false;
   return result;
@@ -144,7 +151,26 @@ static bool push(int& sp, Stack& stk, const std::string& v) {
   return true;
 }
 
+// Ctrl-C stops every run up to the prompt, as CANCEL does, and says so on a
+// line of its own (after the "^C" a terminal shows, or the output of "??").
+static void stopInterrupted() {
+  OS_TakeInterrupt();
+  if (outcol != 0 || OS_LineEditing()) std::printf("\n");
+  std::printf("*** INTERRUPTED ***\n");
+  std::fflush(stdout);
+  errmsg.reset();
+  errnum = 1;
+  g_stopCause = STOP_INTERRUPT;
+}
+
+// Set by doRun for the run it starts: the runs of commands and command files stop
+// on Ctrl-C. An expression's run (a key, a FOR condition) is part of one
+// instruction of its program and never stops on it, so no record or index write
+// is left half done.
+static bool nextRunIsProgram = false;
+
 int doRun1(const Steps& steps, int sp, Stack& stk) {
+  const bool program = std::exchange(nextRunIsProgram, false);
   outcol = 0;
   if (runDepth >= kMaxRunDepth) {
     SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
@@ -162,6 +188,11 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
   const int n = static_cast<int>(steps.size());
   std::string word;
   while (errnum == 0) {
+    // -- Ctrl-C: a program run stops here, between two instructions --
+    if (program && g_interrupt) {
+      stopInterrupted();
+      break;
+    }
     if (pc < 0 || pc >= n) break;  // a program without its END stops at its end
     if (g_runBudget >= 0 && g_runBudget-- == 0) {
       g_runBudget = 0;
@@ -244,6 +275,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
 }
 
 int doRun(const Steps& steps, Stack& stk) {
+  nextRunIsProgram = true;
   int sp = doRun1(steps, 0, stk);
   for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) stk[i].clear();
   FpCloseAll();
