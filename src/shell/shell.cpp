@@ -119,8 +119,7 @@ static int runXq7Prog(const std::string& name) {
 // write left, and a record in the middle of a REPLACE goes back to its
 // before-image, so that no later write stores half of it.
 static void outOfMemory() {
-  if (_row0) dbSetRow(-1, *_row0);
-  _row0.reset();
+  dbAbandon();
   errnum = 0;
   SetErr("OUT OF MEMORY", "");
   SayErr2();
