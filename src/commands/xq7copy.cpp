@@ -13,7 +13,9 @@
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "vm/env.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -47,16 +49,17 @@ int FieldsExist(int area, const std::vector<std::string>& names) {
   return 0;
 }
 
-bool TargetInUse(const std::string& name) {
-  const std::string path = OS_MapName(name);
-  for (int a = 0; a < kAreas; ++a) {
-    std::error_code ec;
-    if (dbOPEN(a) && std::filesystem::equivalent(path, OS_MapName(dbFILENAME(a)), ec)) {
-      SetErr("CANNOT CREATE FILE", name);
-      return true;
-    }
-  }
-  return false;
+int BeginTarget(WholeFile& w, const std::string& target) {
+  if (TargetInUse(target)) return -1;
+  if (WholeBegin(w, OS_MapName(target)) == 0) return 0;
+  SetErr("CANNOT CREATE FILE", target);
+  return -1;
+}
+
+int EndTarget(WholeFile& w, const std::string& target) {
+  if (WholeCommit(w) == 0) return 0;
+  SetErr("CANNOT WRITE FILE", target);
+  return -1;
 }
 
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
@@ -113,20 +116,17 @@ static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
   return copied;
 }
 
-static void _sayCopied(int copied) {
+void SayCopied(int copied) {
   if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) COPIED\n", copied);
 }
 
-int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
-                const std::string& fortext) {
-  if (FieldsExist(-1, names) != 0) return -1;
+int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
+                const std::string& path, const std::string& fortext) {
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
   DbfTable out;
-  const std::string target = FnExtDflt(file, ".dbf");
-  if (TargetInUse(target)) return -1;
-  if (dbfCreate(out, target) != 0) {
+  if (dbfCreate(out, path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
@@ -149,8 +149,19 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }
-  if (copied >= 0) _sayCopied(copied);
-  return copied < 0 ? -1 : 0;
+  return copied;
+}
+
+int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext) {
+  if (FieldsExist(-1, names) != 0) return -1;
+  const std::string target = FnExtDflt(file, ".dbf");
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -1;
+  int copied = CopyToDbfAt(start, count, names, target, w.path, fortext);
+  if (copied < 0 || EndTarget(w, target) != 0) return -1;
+  SayCopied(copied);
+  return 0;
 }
 
 struct FileCloser {
@@ -164,8 +175,9 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
-  if (TargetInUse(file)) return -1;
-  TextFile out(std::fopen(OS_MapName(file).c_str(), "w"));
+  WholeFile w;
+  if (BeginTarget(w, file) != 0) return -1;
+  TextFile out(std::fopen(w.path.c_str(), "w"));
   if (!out) {
     SetErr("CANNOT CREATE FILE", file);
     return -1;
@@ -181,8 +193,9 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }
-  if (copied >= 0) _sayCopied(copied);
-  return copied < 0 ? -1 : 0;
+  if (copied < 0 || EndTarget(w, file) != 0) return -1;
+  SayCopied(copied);
+  return 0;
 }
 
 // Ends the update of a record appended for APPEND FROM: kept when FOR holds, taken
@@ -381,9 +394,14 @@ int OpCpyDef(int sp, Stack& stk) {
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 2 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
-    if (FieldsExist(-1, names) == 0 && !TargetInUse(FnExtDflt(file, ".dbf")) &&
-        dbCopyStruc(-1, n, names, file) == -2)
-      SetErr("CANNOT CREATE FILE", FnExtDflt(file, ".dbf"));
+    const std::string target = FnExtDflt(file, ".dbf");
+    WholeFile w;
+    if (FieldsExist(-1, names) == 0 && BeginTarget(w, target) == 0) {
+      if (dbCopyStruc(-1, n, names, w.path) == -2)
+        SetErr("CANNOT CREATE FILE", target);
+      else
+        EndTarget(w, target);
+    }
   }
   return _popStk(sp, stk, n + 2);
 }

@@ -40,6 +40,14 @@ int dbClrIndex(int area);
 // result; -99 for a slot outside 0 to 6. A failed open leaves slots 0 to i-1 in use.
 int dbSetIndex(int area, int i, const std::optional<std::string>& fn);
 
+// The tables (slot -1) and index slots of the work areas that have the file at an
+// operating-system path open, the same file by device and inode.
+struct DbUse {
+  int area;
+  int slot;
+};
+std::vector<DbUse> dbUsesOf(const std::string& path);
+
 int dbOPEN(int area);  // 1 when the area has a table open
 std::string dbFn(int area);  // "" when out of range or closed
 std::string dbFILENAME(int area);
