@@ -198,20 +198,21 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
   return 0;
 }
 
-// Ends the update of a record appended for APPEND FROM: kept when FOR holds, taken
-// away again otherwise. 1 kept, 0 removed, -1 on an error of the condition or a
-// failed write (the appended record is taken away again).
-static int _keepOrRemove(const ForCond& cond) {
+// Ends a record filled for APPEND FROM: added when FOR holds, given up otherwise.
+// 1 added, 0 given up, -1 on an error of the condition or a failed write.
+static int _addIfHolds(const ForCond& cond) {
   int holds = ForHolds(cond);
-  if (holds > 0) {
-    if (dbReplace(-1) != 0) {
-      dbRemove(-1);
-      return -1;
-    }
-    return 1;
-  }
-  dbRemove(-1);
+  if (holds > 0) return dbAddNewRec(-1) == 0 ? 1 : -1;
+  dbDropNewRec(-1);
   return holds;
+}
+
+// Begins the next record of APPEND FROM; false with the error recorded when the
+// table is full.
+static bool _newRec() {
+  if (dbNewRec(-1) == 0) return true;
+  SetErr("TOO MANY RECORDS", dbFILENAME(-1));
+  return false;
 }
 
 // Stores a text read from a file into a field exactly as it is (no unquoting).
@@ -240,15 +241,13 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   int r = 0;
   for (; !dbfEOF(src); dbfSkip(src, 1)) {
     if (dbfDELETED(src)) continue;
-    if (dbAppend(-1) != 0) {
-      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
+    if (!_newRec()) {
       r = -1;
       break;
     }
-    dbRepl0(-1);
     for (size_t i = 0; i < from.size(); ++i)
       if (from[i] >= 0) _setRaw(static_cast<int>(i), fldget(src, from[i]));
-    int kept = _keepOrRemove(cond);
+    int kept = _addIfHolds(cond);
     if (kept < 0) {
       r = -1;
       break;
@@ -325,11 +324,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
       SetErr("CANNOT READ UTF16 FILE", source);
       return -1;
     }
-    if (dbAppend(-1) != 0) {
-      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
-      return -1;
-    }
-    dbRepl0(-1);
+    if (!_newRec()) return -1;
     if (!sep.empty() && _cutLayout(line, sep, parts)) {
       for (int i = 0; i < cols; ++i) _setRaw(i, parts[static_cast<size_t>(i)]);
     } else if (!sep.empty()) {
@@ -347,7 +342,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
         _setRaw(i, line.substr(off, static_cast<size_t>(dbLen(-1, i))));
       }
     }
-    int kept = _keepOrRemove(cond);
+    int kept = _addIfHolds(cond);
     if (kept < 0) return -1;
     added += kept;
   }

@@ -483,6 +483,43 @@ int dbRemove(int area) {
   return t ? dbfChk(*t, dbfRemove(*t)) : -1;
 }
 
+int dbNewRec(int area) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (dbfRecCount(*t) >= kDbfMaxRecords) return -3;
+  t->row.assign(static_cast<size_t>(t->reclen), ' ');
+  t->rno = t->rmax + 1;
+  t->eof = 0;
+  return dbRepl0(area);
+}
+
+int dbDropNewRec(int area) {
+  _row0.reset();
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (dbfSkipTo(*t, -1) != 0) {
+    t->rno = 0;
+    t->eof = 1;
+  }
+  return 0;
+}
+
+int dbAddNewRec(int area) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (int rc = dbfAppendRow(*t, t->row); rc != 0) {
+    dbDropNewRec(area);
+    return dbfChk(*t, rc);
+  }
+  // The indexes take the record (its blank before-image is in none of them); one
+  // that cannot takes the record away again.
+  if (dbReplace(area) != 0) {
+    dbRemove(area);
+    return -4;
+  }
+  return 0;
+}
+
 int dbDelete(int area) {
   DbfTable* t = tbl(area);
   return t ? dbfChk(*t, dbfDelete(*t)) : -1;
