@@ -16,7 +16,8 @@ int OpDsp(int sp, Stack& stk) {
   int k = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
   if (k < 0 || k + 1 > sp) return -sp - 1;
   if (DbChk() && onRecord()) {
-    std::vector<std::string> values(stk.begin() + (sp - 1 - k), stk.begin() + (sp - 1));
+    std::vector<std::string> values;
+    for (int i = sp - 1 - k; i < sp - 1; ++i) values.push_back(stk[static_cast<size_t>(i)]);
     RecordLine(&values);
   }
   return _popStk(sp, stk, k + 1);

@@ -306,7 +306,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   return 0;
 }
 
-std::vector<std::string> OpdNames(const Stack& stk, int at, int n) {
+std::vector<std::string> OpdNames(Stack& stk, int at, int n) {
   std::vector<std::string> names;
   for (int i = at - n; i < at; ++i) names.push_back(stk[i]);
   return names;
