@@ -321,7 +321,7 @@ bool OpdCheck(int sp, int n, int fixed) {
 }
 
 int OpCpyXq7(int sp, Stack& stk) {
-  int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
+  int n = OpdInt(stk[sp - 4]);
   if (!OpdCheck(sp, n, 7)) return 0;
   if (DbChk()) {
     const std::string& file = stk[sp - 7 - n];
@@ -340,7 +340,7 @@ int OpCpyXq7(int sp, Stack& stk) {
 }
 
 int OpCpyDef(int sp, Stack& stk) {
-  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 2)) return 0;
   if (DbChk()) {
     const std::string& file = stk[sp - 2 - n];
@@ -353,19 +353,11 @@ int OpCpyDef(int sp, Stack& stk) {
 }
 
 int OpApndDbf(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmDBF(stk[sp - 2], stk[sp - 1]);
   return _popStk(sp, stk, 2);
 }
 
 int OpApndSdf(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmSdf(stk[sp - 3], qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 3);
 }

@@ -36,10 +36,6 @@ constexpr int kHelpPage = 21;
 static int truncInt(const std::string& s) { return N_Trunc(s); }
 
 int OpOpt(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   int n = truncInt(stk[sp - 1]);
   int used = n == 2 ? 3 : 2;
   if (sp < used) {
@@ -81,10 +77,6 @@ static std::optional<std::string> helpPath() {
 }
 
 int OpHelp(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string topic = qs2s(stk[sp - 1]);
   strUpper(topic);
   std::optional<std::string> path = helpPath();
@@ -121,10 +113,6 @@ int OpHelp(int sp, Stack& stk) {
 }
 
 int OpDspFn(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::vector<std::string> names = OS_GetFileList(stk[sp - 1]);
   for (size_t i = 0; i < names.size(); ++i) {
     if (i % 4 == 0) std::printf("\n");
@@ -148,10 +136,6 @@ int DoFile(const std::string& path) {
 }
 
 int OpDoCmd(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string name = stk[sp - 1];
   if (name.find('.') == std::string::npos) name += ".cmd";
   if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
@@ -178,18 +162,10 @@ int OpQuit(int, Stack&) {
 }
 
 int OpReset(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   return _popStk(sp, stk, 1);
 }
 
 int OpDel(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
   return _popStk(sp, stk, 1);
 }
@@ -205,10 +181,6 @@ static bool renameNew(const std::string& from, const std::string& to) {
 }
 
 int OpRen(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   std::string from = OS_MapName(qs2s(stk[sp - 2]));
   std::string to = OS_MapName(qs2s(stk[sp - 1]));
   if (!renameNew(from, to)) SetErr("RENAME FAILED", "");

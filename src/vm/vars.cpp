@@ -205,10 +205,6 @@ int OpClAll(int, Stack&) {
 }
 
 int OpRelease(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   int n = N_Trunc(stk[sp - 1]);
   if (n < 0 || 2 * n + 1 > sp) {
     IntErr("1");
