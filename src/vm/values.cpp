@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "db/db.h"
 #include "shell/shell.h"
@@ -41,9 +42,37 @@ std::string strFmt(const char* format, ...) {
 
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A decimal integer as %d reads it, after blanks; false when it is not a plain
+// one that fits an int (the caller then asks sscanf).
+static bool readInt(const char*& p, const char* end, int& out) {
+  while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  if (p < end && *p == '+') return false;
+  std::from_chars_result r = std::from_chars(p, end, out);
+  if (r.ec != std::errc()) return false;
+  p = r.ptr;
+  return true;
+}
+
 // Reads ",%c,%d,%d" from the first comma of s; false when the three are not there.
 static bool readSuffix(std::string_view s, char& typ, int& len, int& dec) {
   size_t comma = s.find(',');
+  // The usual form ",N,12,2" is read here; anything else as sscanf reads it.
+  const char* p = s.data() + comma + 1;
+  const char* end = s.data() + s.size();
+  if (end - p >= 2 && p[0] != 0 && p[1] == ',') {
+    char t = p[0];
+    const char* q = p + 2;
+    int l = 0, d = 0;
+    if (readInt(q, end, l) && q < end && *q == ',') {
+      ++q;
+      if (readInt(q, end, d)) {
+        typ = t;
+        len = l;
+        dec = d;
+        return true;
+      }
+    }
+  }
   std::string tail(s.substr(comma));
   char t = 0;
   int l = 0, d = 0;
@@ -111,7 +140,7 @@ std::string N_ToVTLD(double x, int len, int dec) {
   return std::move(v.text);
 }
 
-static double atofv(std::string_view text) { return std::atof(std::string(text).c_str()); }
+static double atofv(std::string_view text) { return TextNum(std::string(text).c_str()); }
 
 double N_FmVTLD(std::string_view text, int& len, int& dec) {
   Value v;
@@ -145,7 +174,7 @@ std::string fmtExpr(std::string_view text) {
   int len, dec;
   GetTyp(text, typ, len, dec);
   if (typ == 'L') return L_FmVTLD(text) ? ".T." : ".F.";
-  if (typ == 'N') return strFmt("% *.*f", len, dec, unsignedZero(atofv(text)));
+  if (typ == 'N') return FixText(unsignedZero(TextNum(std::string(text).c_str())), len, dec, true);
   return qs2s(text);
 }
 
@@ -318,9 +347,25 @@ const std::string& ValText(Value& v) {
   return v.text;
 }
 
+double TextNum(const char* s) {
+  // strtod's own reading, for what from_chars reads differently: leading
+  // blanks and "+" are skipped here, hexadecimal and out-of-range numbers go to strtod.
+  const char* p = s;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* q = *p == '+' ? p + 1 : p;
+  const char* digits = *q == '-' ? q + 1 : q;
+  if (*p == '+' && *q == '-') return 0;  // "+-1": no number
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(s, nullptr);
+  double x = 0;
+  std::from_chars_result r = std::from_chars(q, q + std::strlen(q), x);
+  if (r.ec == std::errc::invalid_argument) return 0;
+  if (r.ec != std::errc()) return std::strtod(s, nullptr);
+  return x;
+}
+
 double ValNum(Value& v) {
   if (!v.hasNum) {
-    v.num = std::atof(v.text.c_str());
+    v.num = TextNum(v.text.c_str());
     v.hasNum = true;
   }
   return v.num;

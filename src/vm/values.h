@@ -74,6 +74,8 @@ int NumText(double x, char* buf);
 // The number that text holds when read back: x rounded to 16 significant digits.
 double Round16(double x);
 
+// The number at the start of a text, as atof reads it.
+double TextNum(const char* s);
 // The text form of a value, formed now when it was held as a number.
 const std::string& ValText(Value& v);
 // The number of a value's text as atof reads it.
