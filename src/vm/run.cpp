@@ -163,6 +163,16 @@ static void decode(const Steps& steps) {
       default: st.n = std::atoi(operand.c_str()); break;
     }
   }
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    Step& st = steps.decoded[i];
+    const Step& next = steps.decoded[i + 1];
+    if (st.kind == OK_PUSH && next.op >= 0 && table[static_cast<size_t>(next.op)].handler == OpS2N &&
+        st.operand.hasTyp) {
+      st.typedNext = true;
+      st.typed = st.operand;
+      ValS2N(st.typed);
+    }
+  }
 }
 
 // Runs one handler row: its stack check, then the handler.
@@ -230,7 +240,16 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       break;
     }
     switch (st.kind) {
-      case OK_PUSH: push(sp, stk, st.operand); break;
+      case OK_PUSH:
+        if (st.typedNext && !g_opt[OPT_R1] && g_runBudget < 0) {
+          if (push(sp, stk, st.typed)) {
+            errpc = pc++;
+            errstep = &steps[static_cast<size_t>(errpc)];
+          }
+        } else {
+          push(sp, stk, st.operand);
+        }
+        break;
       case OK_STOP: errnum = 999; break;
       case OK_LBL: SayLbl(st.operand.text); break;
       case OK_JP: pc = st.n; break;

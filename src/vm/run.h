@@ -38,6 +38,11 @@ struct Step {
   unsigned char kind = 0;  // the row's OpKind
   int n = 0;           // the operand as a decimal integer (atoi); CMP: the relation
   Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
+  // PUSH followed by S2N: the typed value the two leave, pushed at once when
+  // nothing traces or counts the steps (S2N of a literal whose type reads
+  // without an error changes nothing else).
+  bool typedNext = false;
+  Value typed;
 };
 
 // A compiled program: one instruction text per entry, the last one "END". The
