@@ -38,6 +38,8 @@ std::string& Stack::operator[](size_t i) {
   v.hasNum = v.hasTyp = false;
   return v.text;
 }
+
+const std::string& Stack::operator[](size_t i) const { return ValText(const_cast<Value&>(cell[i])); }
 int StackCap(const Stack& stk) { return static_cast<int>(stk.size()) - kStackSpare; }
 
 void SynErr(const std::string& detail) { SetErr("*** SYNTAX ERROR ***", detail); }

@@ -27,6 +27,8 @@ struct Stack {
   // The text of value i, which the caller may change: what was known about the
   // old text is forgotten.
   std::string& operator[](size_t i);
+  // The text of value i, to read: forming it changes nothing the value means.
+  const std::string& operator[](size_t i) const;
   size_t size() const { return cell.size(); }
 };
 using OpHandler = int (*)(int sp, Stack& stk);
