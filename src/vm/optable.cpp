@@ -149,15 +149,7 @@ constexpr bool sorted() {
   return true;
 }
 
-// Every row has its handler exactly when the run loop does not run it itself.
-constexpr bool handlersMatchKinds() {
-  for (const OpEntry& e : kOps)
-    if ((e.kind == OK_HANDLER) != (e.handler != nullptr)) return false;
-  return true;
-}
-
 static_assert(sorted(), "the opcode table must be sorted by word, ignoring case");
-static_assert(handlersMatchKinds(), "a handler row without its handler, or a built-in row with one");
 }  // namespace
 
 std::span<const OpEntry> OpTable() { return kOps; }

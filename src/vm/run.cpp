@@ -11,6 +11,7 @@
 #include "db/db.h"
 #include "shell/shell.h"
 #include "support/files.h"
+#include "support/misc.h"
 #include "support/win.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -142,6 +143,8 @@ static int relationOf(std::string_view operand) {
   return -1;
 }
 
+enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE };
+
 // Reads every step once: its row of the opcode table and its operand.
 static void decode(const Steps& steps) {
   std::span<const OpEntry> table = OpTable();
@@ -165,16 +168,49 @@ static void decode(const Steps& steps) {
       default: st.n = std::atoi(operand.c_str()); break;
     }
   }
+  auto handlerAt = [&](size_t i) -> OpHandler {
+    const Step& st = steps.decoded[i];
+    return i < steps.size() && st.op >= 0 ? table[static_cast<size_t>(st.op)].handler : nullptr;
+  };
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     Step& st = steps.decoded[i];
-    const Step& next = steps.decoded[i + 1];
-    if (st.kind == OK_PUSH && next.op >= 0 && table[static_cast<size_t>(next.op)].handler == OpS2N &&
-        st.operand.hasTyp) {
-      st.typedNext = true;
+    if (st.kind != OK_PUSH) continue;
+    if (handlerAt(i + 1) == OpS2N && st.operand.hasTyp) {
+      st.group = G_TYPED;
       st.typed = st.operand;
       ValS2N(st.typed);
+    } else if (i + 2 < steps.size() && steps[i + 1] == "PUSH 1" && (handlerAt(i + 2) == OpGetV || handlerAt(i + 2) == OpStore)) {
+      st.group = handlerAt(i + 2) == OpGetV ? G_GETV : G_STORE;
+      st.name = st.operand.text;
+      strUpper(st.name);
     }
   }
+}
+
+// Runs the group a PUSH begins as one step; false (nothing done) when the group
+// would stop with an error on the stack's room or depth, which the steps one
+// by one then report.
+static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack& stk) {
+  int room = StackCap(stk) - sp;
+  if (room < (st.group == G_TYPED ? 1 : 2) || (st.group == G_STORE && sp < 1)) return false;
+  // The group's last step is the one executing, for the messages.
+  errpc = st.group == G_TYPED ? pc : pc + 1;
+  errstep = &steps[static_cast<size_t>(errpc)];
+  pc = errpc + 1;
+  switch (st.group) {
+    case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = st.typed; break;
+    case G_GETV: GetFVal(st.name, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
+    default: {
+      Value& value = stk.cell[static_cast<size_t>(sp - 1)];
+      PutVal(st.name, 0, 0, value);
+      if (g_opt[OPT_TALK]) {
+        SayVal(0, ValText(value));
+        SayNL();
+      }
+      sp += _popStk(sp, stk, 1);
+    }
+  }
+  return true;
 }
 
 // Runs one handler row: its stack check, then the handler.
@@ -243,14 +279,8 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     }
     switch (st.kind) {
       case OK_PUSH:
-        if (st.typedNext && !g_opt[OPT_R1] && g_runBudget < 0) {
-          if (push(sp, stk, st.typed)) {
-            errpc = pc++;
-            errstep = &steps[static_cast<size_t>(errpc)];
-          }
-        } else {
+        if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
           push(sp, stk, st.operand);
-        }
         break;
       case OK_STOP: errnum = 999; break;
       case OK_LBL: SayLbl(st.operand.text); break;

@@ -40,11 +40,12 @@ struct Step {
   unsigned char kind = 0;  // the row's OpKind
   int n = 0;           // the operand as a decimal integer (atoi); CMP: the relation
   Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
-  // PUSH followed by S2N: the typed value the two leave, pushed at once when
-  // nothing traces or counts the steps (S2N of a literal whose type reads
-  // without an error changes nothing else).
-  bool typedNext = false;
-  Value typed;
+  // A PUSH that begins a group the run loop may run as one step when nothing
+  // traces or counts the steps: "PUSH lit / S2N" (a literal whose type reads
+  // without an error), "PUSH name / PUSH 1 / GETV" and "PUSH name / PUSH 1 / STORE".
+  unsigned char group = 0;
+  Value typed;       // S2N: the typed literal
+  std::string name;  // GETV, STORE: the name, upper-cased
 };
 
 // A compiled program: one instruction text per entry, the last one "END". The

@@ -250,7 +250,7 @@ std::string GetV(const std::string& name, int i, int j) {
 
 std::optional<std::string> GetDb(const std::string& name) {
   int area = -1;
-  std::string field = name;
+  std::string_view field = name;
   if (name.size() > 2 && name[1] == '.') {
     int letter = static_cast<unsigned char>(name[0]) & ~0x20;
     if (letter == 'P') {
@@ -263,10 +263,10 @@ std::optional<std::string> GetDb(const std::string& name) {
       SynErr("AREA");
       return std::string();
     }
-    field = name.substr(2);
+    field.remove_prefix(2);
   }
   if (!dbOPEN(area)) return std::nullopt;
-  int f = dbFno(area, field);
+  int f = dbFno(area, std::string(field));
   if (f < 0) return std::nullopt;
   std::string raw = dbVal(area, f);
   switch (dbTyp(area, f)) {

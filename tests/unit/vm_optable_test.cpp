@@ -73,8 +73,10 @@ TEST(OpTable, LookupMatchesHandlerWordsInAnyCaseAndBuiltInWordsExactly) {
   EXPECT_EQ(OpFind("push"), -1);
   EXPECT_EQ(OpFind("NOSUCH"), -1);
   std::set<std::string> builtIn;
-  for (const OpEntry& e : OpTable())
+  for (const OpEntry& e : OpTable()) {
+    EXPECT_EQ(e.handler != nullptr, e.kind == OK_HANDLER) << e.word;
     if (e.kind != OK_HANDLER) builtIn.insert(e.word);
+  }
   EXPECT_EQ(builtIn, (std::set<std::string>{":", "CALL", "CMP", "DUP", "END", "JP", "JPF", "JPX", "LBL", "POP",
                                             "PUSH", "RET", "STOP"}));
 }
