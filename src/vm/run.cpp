@@ -213,13 +213,12 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
   return true;
 }
 
-// Runs one handler row: its stack check, then the handler.
-static int runHandler(const OpEntry& e, int sp, Stack& stk) {
-  if (sp < e.needs) {
-    IntErr("1");
-    return 0;
-  }
-  return e.handler(sp, stk);
+// The stack check of a handler row: false, with the error recorded, when the
+// stack holds fewer values than the handler takes.
+static bool enough(const OpEntry& e, int sp) {
+  if (sp >= e.needs) return true;
+  IntErr("1");
+  return false;
 }
 
 int doRunEx(const std::string& word, int sp, Stack& stk) {
@@ -228,7 +227,8 @@ int doRunEx(const std::string& word, int sp, Stack& stk) {
     IntErr("doRunX 1");
     return 0;
   }
-  return runHandler(OpTable()[static_cast<size_t>(op)], sp, stk);
+  const OpEntry& e = OpTable()[static_cast<size_t>(op)];
+  return enough(e, sp) ? e.handler(sp, stk) : 0;
 }
 
 static bool push(int& sp, Stack& stk, const Value& v) {
@@ -267,17 +267,13 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     errpc = pc;
     ++pc;
     if (g_opt[OPT_R1]) std::printf("%05d: %s\n", errpc, steps[static_cast<size_t>(errpc)].c_str());
-    if (st.op < 0) {
-      IntErr("doRunX 1");
+    const OpEntry* e = st.op < 0 ? nullptr : &table[static_cast<size_t>(st.op)];
+    if (e && e->kind != OK_HANDLER && sp < e->needs) {
+      // The run loop's own instructions report an underflow as a depth below 0 is.
+      IntErr("STACK UNDERFLOW");
       break;
     }
-    const OpEntry& e = table[static_cast<size_t>(st.op)];
-    if (sp < e.needs) {
-      // Built-in instructions report an underflow as a depth below 0 is reported.
-      IntErr(e.kind == OK_HANDLER ? "1" : "STACK UNDERFLOW");
-      break;
-    }
-    switch (st.kind) {
+    switch (e ? st.kind : static_cast<unsigned char>(OK_HANDLER)) {
       case OK_PUSH:
         if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
           push(sp, stk, st.operand);
@@ -325,8 +321,13 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         if (g_opt[OPT_STEP]) errnum = AskStep();
         break;
       default: {
+        if (!e) {
+          IntErr("doRunX 1");
+          break;
+        }
+        if (!enough(*e, sp)) break;
         int pastEnd = OS_ReadsPastEnd();
-        sp += e.handler(sp, stk);
+        sp += e->handler(sp, stk);
         // Reads after the end of input get their neutral answer (an empty line, ESC),
         // so a program with a few pauses still runs to its end; one that keeps asking,
         // such as a menu loop waiting for its key, is stopped instead of looping for ever.
