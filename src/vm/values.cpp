@@ -140,6 +140,7 @@ std::string N_ToVTLD(double x, int len, int dec) {
   return std::move(v.text);
 }
 
+static int truncToInt(double x);
 static double atofv(std::string_view text) { return TextNum(std::string(text).c_str()); }
 
 double N_FmVTLD(std::string_view text, int& len, int& dec) {
@@ -161,12 +162,9 @@ double N_FmVTLD(std::string_view text) {
 }
 
 int L_FmVTLD(std::string_view text) {
-  char typ;
-  int len, dec;
-  int r = GetTyp(text, typ, len, dec);
-  if (r == -1) return 1;
-  if (r == 0) return std::trunc(atofv(text)) != 0 ? 1 : 0;
-  return 0;
+  Value v;
+  v.text = std::string(text);
+  return ValTrue(v);
 }
 
 std::string fmtExpr(std::string_view text) {
@@ -294,13 +292,7 @@ std::string GetFV(const std::string& name, int i, int j) {
   return std::move(v.text);
 }
 
-int N_Trunc(std::string_view text) {
-  double x = std::trunc(atofv(text));
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return 2147483647;
-  if (x <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(x);
-}
+int N_Trunc(std::string_view text) { return truncToInt(atofv(text)); }
 
 // ---- values of the stack ----
 
