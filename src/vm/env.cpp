@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -207,7 +208,13 @@ int EvalExpr(const std::string& text, int size, std::string& result) {
 }
 
 int RunExpr(const Steps& program, std::string& result) {
-  Stack stk = NewStack(kExprStack);
+  // One stack per nesting level, kept for the next record's run.
+  static std::deque<Stack> stacks;
+  static size_t level = 0;
+  if (level == stacks.size()) stacks.push_back(NewStack(kExprStack));
+  Stack& stk = stacks[level++];
   int sp = doRun1(program, 0, stk);
-  return takeResult(sp, stk, result) ? 0 : -1;
+  bool one = takeResult(sp, stk, result);
+  --level;
+  return one ? 0 : -1;
 }

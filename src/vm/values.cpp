@@ -40,6 +40,21 @@ std::string strFmt(const char* format, ...) {
   return out;
 }
 
+static void appendInt(std::string& s, int n) {
+  char buf[16];
+  s.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
+// ",typ,len,dec" appended to s.
+static void appendSuffix(std::string& s, char typ, int len, int dec) {
+  s += ',';
+  s += typ;
+  s += ',';
+  appendInt(s, len);
+  s += ',';
+  appendInt(s, dec);
+}
+
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A decimal integer as %d reads it, after blanks; false when it is not a plain
@@ -234,7 +249,12 @@ void GetVal(const std::string& name, int i, int j, Value& out) {
   const std::string& s = VarGetI2(v, i, j);
   switch (type) {
     case 'L': SetText(out, (!s.empty() && s[0] == 'T') ? kTrue : kFalse); break;
-    case 'N': SetText(out, s + strFmt(",N,%d,%d", VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC))); break;
+    case 'N': {
+      std::string text = s;
+      appendSuffix(text, 'N', VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
+      SetText(out, std::move(text));
+      break;
+    }
     default: SetText(out, s2qs(s)); break;
   }
 }
@@ -272,7 +292,7 @@ std::optional<std::string> GetDb(const std::string& name) {
       char c = raw.empty() ? ' ' : raw[0];
       return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse;
     }
-    case 'N': return raw + strFmt(",N,%d,%d", dbLen(area, f), dbDec(area, f));
+    case 'N': appendSuffix(raw, 'N', dbLen(area, f), dbDec(area, f)); return raw;
     default: return s2qs(raw);
   }
 }
@@ -312,21 +332,6 @@ double Round16(double x) {
   double y = 0;
   if (std::from_chars(buf, end, y).ec != std::errc()) y = std::strtod(std::string(buf, end).c_str(), nullptr);
   return y;
-}
-
-static void appendInt(std::string& s, int n) {
-  char buf[16];
-  s.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-}
-
-// ",typ,len,dec" appended to s.
-static void appendSuffix(std::string& s, char typ, int len, int dec) {
-  s += ',';
-  s += typ;
-  s += ',';
-  appendInt(s, len);
-  s += ',';
-  appendInt(s, dec);
 }
 
 const std::string& ValText(Value& v) {
