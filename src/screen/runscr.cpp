@@ -84,9 +84,8 @@ int OpBrowse(int sp, Stack& stk) {
 }
 
 int OpMdComm(int sp, Stack& stk) {
-  std::string name = qs2s(stk[sp - 1]);
+  std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   for (int i = 0; i < 25; ++i) std::fputc('\n', stdout);
-  if (name.find('.') == std::string::npos) name += ".cmd";
   Xq7Ed(name);
   return _popStk(sp, stk, 1);
 }
