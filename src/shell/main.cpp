@@ -9,7 +9,10 @@
 #include <string>
 
 #include "shell/shell.h"
+#include "support/stack.h"
 #include "support/win.h"
+
+constexpr size_t kShellStack = 64u * 1024 * 1024;
 
 static void usage() {
   std::printf(
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
     name.erase(0, slash + 1);
   }
   ansi_on();
-  xq7main(argc == 2 ? name.c_str() : nullptr);
+  // Command files nest through DO, each run a few frames deeper: the interpreter
+  // gets a stack that holds thousands of them, whatever the process's own limit.
+  OS_RunWithStack(kShellStack, [&] { xq7main(argc == 2 ? name.c_str() : nullptr); });
   return 0;
 }

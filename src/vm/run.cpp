@@ -11,6 +11,7 @@
 #include "db/db.h"
 #include "shell/shell.h"
 #include "support/files.h"
+#include "support/stack.h"
 #include "support/win.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -21,9 +22,12 @@ int errpc = 0;
 std::string errstep;
 
 constexpr int kMaxCalls = 49;
-// Runs nest through DO, & and the expression evaluators; a program that nests
-// without end is stopped here instead of exhausting the process stack.
-constexpr int kMaxRunDepth = 100;
+// Runs nest through DO, & and the expression evaluators. A program that nests
+// without end is stopped after kMaxRunDepth runs, or earlier when the stack has
+// less than kRunStackReserve bytes left for the next run and what its handlers
+// need (compiling a command file, the screens), instead of overflowing it.
+constexpr int kMaxRunDepth = 5000;
+constexpr size_t kRunStackReserve = 1024 * 1024;
 static int runDepth = 0;
 constexpr int kMaxReadsPastEnd = 100;
 
@@ -146,7 +150,7 @@ static bool push(int& sp, Stack& stk, const std::string& v) {
 
 int doRun1(const Steps& steps, int sp, Stack& stk) {
   outcol = 0;
-  if (runDepth >= kMaxRunDepth) {
+  if (runDepth >= kMaxRunDepth || OS_StackRoom() < kRunStackReserve) {
     SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
     return sp;
   }

@@ -1,4 +1,6 @@
 STORE N + 1 TO N
 IF N < D
   DO R
+ELSE
+  ? &M
 ENDIF
