@@ -190,7 +190,8 @@ int OpDel(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
+  // unlink, not remove: a folder is never deleted, also when it is empty.
+  if (unlink(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
   return _popStk(sp, stk, 1);
 }
 
