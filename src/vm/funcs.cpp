@@ -129,7 +129,7 @@ int OpFnEval(int sp, Stack& stk) {
   }
   std::string text = qs2s(stk[sp - 1]);
   std::string value;
-  if (EvalExpr(text, 201, value) == 0)
+  if (EvalExpr(text, 0, value) == 0)
     stk[sp - 1] = value;
   else
     SynErr(text);
@@ -277,7 +277,7 @@ int OpFnType3(int sp, Stack& stk) {
   std::optional<std::string> keptMsg = errmsg;
   std::string value;
   const char* letter = "U";
-  if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 201, value) == 0 && errnum == 0) {
+  if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 0, value) == 0 && errnum == 0) {
     char typ;
     int len, dec;
     GetTyp(value, typ, len, dec);

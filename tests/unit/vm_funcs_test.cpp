@@ -169,6 +169,13 @@ TEST(Funcs, EvalAndType3) {
   int sp = doRun1(prog, 0, stk);
   ASSERT_EQ(sp, 1);
   EXPECT_EQ(fmtExpr(stk[0]), " 3");
+  // The whole value comes back, however long, its closing quote included.
+  PutV("S", 0, 0, Q(std::string(300, 'A') + "\""));
+  PutV("X", 0, 0, Q("S"));
+  sp = doRun1(prog, 0, stk);
+  ASSERT_EQ(sp, 1);
+  EXPECT_EQ(qs2s(stk[0]), std::string(300, 'A') + "\"");
+  stk[0].clear();
 
   PutV("X", 0, 0, "\"1+\"");
   errmsg.reset();
