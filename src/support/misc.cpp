@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -25,6 +26,23 @@ std::string_view dlb(std::string_view s) {
 }
 
 int isBlank(std::string_view s) { return dlb(s).empty() ? 1 : 0; }
+
+static std::string fixedText1(double x, int width, int dec, bool signBlank) {
+  const char* format = signBlank ? "% *.*f" : "%*.*f";
+  int n = std::snprintf(nullptr, 0, format, width, dec, x);
+  if (n < 0) return std::string();
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, width, dec, x);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string fixedText(double x, int width, int dec, bool signBlank) {
+  std::string s = fixedText1(x, width, dec, signBlank);
+  if (std::signbit(x) && std::isfinite(x) && s.find_first_of("123456789") == std::string::npos)
+    s = fixedText1(0.0, width, dec, signBlank);
+  return s;
+}
 
 std::string& strUpper(std::string& s) {
   for (char& c : s)

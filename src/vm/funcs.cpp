@@ -242,6 +242,9 @@ int OpFnSqr(int sp, Stack& stk) {
 }
 
 constexpr int kMaxStrWidth = 128;
+// Left-justified widths and decimals are as printf takes them, up to a text that
+// would exhaust memory: a width below -kMaxStrText or more decimals than that.
+constexpr int kMaxStrText = 1000000;
 
 int OpFnStr(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 3, "STR(n[,width[,dec]])");
@@ -250,14 +253,11 @@ int OpFnStr(int sp, Stack& stk) {
   double x = std::atof(a.c_str() + (!a.empty() && a[0] == '"' ? 1 : 0));
   int width = n >= 2 ? N_Trunc(arg(sp, stk, n, 2)) : 6;
   int dec = n >= 3 ? N_Trunc(arg(sp, stk, n, 3)) : 0;
-  // A text wider than the limit is refused, also when the width is negative
-  // (left-justified) or the decimals alone would make it wider: printf would
-  // otherwise be asked for texts of up to gigabytes.
-  if (width > kMaxStrWidth || width < -kMaxStrWidth || dec > kMaxStrWidth) {
+  if (width > kMaxStrWidth || width < -kMaxStrText || dec > kMaxStrText) {
     SetErr("ARG ERROR", "STR() too wide");
     return 0;
   }
-  return result(sp, stk, n, s2qs(strFmt("%*.*f", width, dec, x)));
+  return result(sp, stk, n, s2qs(fixedText(x, width, dec)));
 }
 
 int OpFnTrim(int sp, Stack& stk) {
