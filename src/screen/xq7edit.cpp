@@ -32,7 +32,7 @@ int showVal(int row, int col, std::string& text, int field) {
   if (d < 0 || n < 1) return -1;
   double x = std::atof(text.c_str());
   if (!inRange(n, x)) x = 0;
-  text = strFmt("%*.*f", w, d, x);
+  text = fixedText(x, w, d);
   // Rounding to the decimals can add a digit (9.996 in 4,2 gives 10.00): the
   // field keeps its width and shows that it overflowed.
   if (static_cast<int>(text.size()) > w) text = StrFmChr('*', w);

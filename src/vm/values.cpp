@@ -141,11 +141,11 @@ std::string fmtExpr(std::string_view text) {
   int len, dec;
   GetTyp(text, typ, len, dec);
   if (typ == 'L') return L_FmVTLD(text) ? ".T." : ".F.";
-  if (typ == 'N') return strFmt("% *.*f", len, dec, unsignedZero(atofv(text)));
+  if (typ == 'N') return fixedText(atofv(text), len, dec, true);
   return qs2s(text);
 }
 
-std::string d2fix(double x, int width, int dec) { return strFmt("%*.*f", width, dec, x); }
+std::string d2fix(double x, int width, int dec) { return fixedText(x, width, dec); }
 
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }
 
