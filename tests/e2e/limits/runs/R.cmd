@@ -1,6 +1,4 @@
 STORE N + 1 TO N
 IF N < D
   DO R
-ELSE
-  ? &M
 ENDIF
