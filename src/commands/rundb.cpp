@@ -2,6 +2,7 @@
 // through them (GO, SKIP, LOCATE, CONTINUE) and the scoped walk they share.
 #include "commands/rundb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "compiler/compile.h"
@@ -66,7 +67,11 @@ void RecordLine(const std::vector<std::string>* values) {
     }
   } else {
     for (int f = 0; f < dbCOLS(-1); ++f) {
-      SayTxt(-1, dbVal(-1, f));
+      // Every field at its full width; a zero byte (written by another program)
+      // shows as a blank.
+      std::string v = dbRaw(-1, f);
+      std::replace(v.begin(), v.end(), '\0', ' ');
+      SayTxt(-1, v);
       SayTxt(-1, " ");
     }
   }

@@ -87,7 +87,7 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
   for (int f : fields) {
     if (!first) line += sep;
     first = false;
-    std::string v = dbVal(-1, f);
+    std::string v = dbRaw(-1, f);  // as stored, zero bytes included
     if (sep == ",") {
       v = _trimBoth(v);
       if (dbTyp(-1, f) == 'C') v = s2qs(v);
@@ -259,6 +259,30 @@ static bool _readLine(std::FILE* f, std::string& line) {
   return c != EOF || !line.empty();
 }
 
+// Cuts a line laid out the way COPY TO ... DELIMITED WITH a separator other than
+// "," writes it for the selected table (every field at its full width, the
+// separator between each two) at those places into parts, so that a blank
+// separator, and blanks around or inside the fields, come back as written.
+// False for a line laid out otherwise.
+static bool _cutLayout(const std::string& line, const std::string& sep, std::vector<std::string>& parts) {
+  const int cols = dbCOLS(-1);
+  if (sep == "," || cols < 1) return false;
+  size_t want = static_cast<size_t>(cols - 1) * sep.size();
+  for (int i = 0; i < cols; ++i) want += static_cast<size_t>(dbLen(-1, i));
+  if (line.size() != want) return false;
+  parts.clear();
+  for (size_t at = 0, i = 0; i < static_cast<size_t>(cols); ++i) {
+    if (i > 0) {
+      if (line.compare(at, sep.size(), sep) != 0) return false;
+      at += sep.size();
+    }
+    size_t len = static_cast<size_t>(dbLen(-1, static_cast<int>(i)));
+    parts.push_back(line.substr(at, len));
+    at += len;
+  }
+  return true;
+}
+
 int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext) {
   const std::string source = _dflExt(file, ".txt");
   TextFile in(std::fopen(OS_MapName(source).c_str(), "r"));
@@ -283,7 +307,9 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
       return -1;
     }
     dbRepl0(-1);
-    if (!sep.empty()) {
+    if (!sep.empty() && _cutLayout(line, sep, parts)) {
+      for (int i = 0; i < cols; ++i) _setRaw(i, parts[static_cast<size_t>(i)]);
+    } else if (!sep.empty()) {
       int n = getCSV(line, sep, kDbfMaxFields, parts);
       for (int i = 0; i < cols && i < n; ++i) {
         const std::string& p = parts[i];

@@ -20,7 +20,8 @@ int _CrFld(const std::vector<std::string>& parts, std::string& name, int& type, 
   if (k >= 2) type = parts[1].empty() ? 0 : (static_cast<unsigned char>(parts[1][0]) & ~0x20);
   width = k >= 3 ? std::atoi(parts[2].c_str()) : 0;
   dec = k >= 4 ? std::atoi(parts[3].c_str()) : 0;
-  if (k < 2 || given.empty() || given.size() > 254) {
+  // A name of blanks only would give a field that nothing can name.
+  if (k < 2 || isBlank(given) || given.size() > 254) {
     std::printf("BAD NAME FIELD\n");
     return -1;
   }

@@ -141,6 +141,9 @@ int _EdLines(EdText& lines) {
       }
       default:
         if (key >= 32 && key <= 126) {
+          // Inserting into a full line would push its last character out of
+          // the work buffer: refused, as a join past it is.
+          if (ins && trimmed(lines[cur]).size() >= static_cast<size_t>(kEdWidth)) break;
           std::string buf = loadBuf(lines[cur]);
           if (ins) {
             buf.insert(static_cast<size_t>(col), 1, ' ');

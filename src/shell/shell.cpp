@@ -47,6 +47,9 @@ static void runAndReport(int rc, const Steps& steps) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
   }
+  // A command stopped by an error inside a REPLACE leaves nothing of it in the
+  // record buffer, where a later write would store it.
+  dbAbandon();
   if (errnum != 0) {
     SayErr2();
     // Written once: a keyboard command run from the single-step prompt must not

@@ -102,7 +102,7 @@ std::vector<std::pair<std::string, int>> CheckTree(const NdxFile& h, bool& ok, s
   TreeCheck c{ReadFile(h.fn), h.itmlen, h.maxitms, U16(ReadFile(h.fn), 4), {}, true, ""};
   std::vector<std::pair<std::string, int>> out;
   int root = U16(c.file, 2);
-  if (static_cast<long>(c.file.size()) < static_cast<long>(c.pages) * 512) c.Fail("file shorter than pages");
+  if (static_cast<long>(c.file.size()) != static_cast<long>(c.pages) * 512) c.Fail("file length is not pages x 512");
   else c.Walk(root, true, out);
   ok = c.ok;
   why = c.why;
@@ -385,6 +385,8 @@ TEST(Ndx, PathGrowsWithTheTree) {
   for (int i = 1; i <= n; i++) ASSERT_EQ(ndxAdd(h, i, Key(i)), 0);
   ASSERT_EQ(ndxBottom(h), n);
   EXPECT_GT(h.depth, 8);
+  // Pages reserved for splits that did not need them are not left in the file.
+  EXPECT_EQ(ReadFile("g.ndx").size(), static_cast<size_t>(h.pages) * 512);
   std::vector<int> all(n);
   for (int i = 0; i < n; i++) all[i] = i + 1;
   EXPECT_EQ(Forward(h), all);

@@ -132,13 +132,14 @@ TEST(Scr, TransFiltersThroughOnePictureCharacter) {
   EXPECT_EQ(_trans(256 + 0x47, 'X'), 256 + 0x47);  // passes, and ScrGet ignores it
 }
 
-TEST(Scr, PrepBlanksWhatThePictureRejects) {
+TEST(Scr, PrepBlanksWhatThePictureRejectsAndKeepsFixedPositions) {
   struct Case {
     const char* buf;
     const char* pic;
     const char* out;
   } cases[] = {
-      {"12/31", "99/99", "12 31"},
+      {"12/31", "99/99", "12/31"},
+      {"12x3a", "99/99", "12x3 "},  // a fixed position keeps what it holds
       {"ab1", "!!!", "ab1"},  // already there: not upper-cased
       {"a1b2", "AAAA", "a b "},
       {"a\x01z", "XXX", "a z"},
@@ -168,10 +169,17 @@ TEST(Scr, GetEditsUnderPictures) {
       {"! upper-cases and fills to the end", "abc", "   ", 'C', "!!!", 0, 13, "ABC", 2},
       {"A rejects a digit", "1x\r", "  ", 'C', "AA", 0, 13, "x ", 1},
       {"# accepts minus", "-5", "  ", 'N', "##", 0, 13, "-5", 1},
-      {"fixed positions are blanked and typed over in vain", kRight + kRight + "5" + kCtrlW,
-       "12/31", 'C', "99/99", 0, 23, "12 31", 2},
+      {"fixed positions keep their character and are typed over in vain",
+       kRight + kRight + "5" + kCtrlW, "12/31", 'C', "99/99", 0, 23, "12/31", 2},
+      {"passing through keeps the point", kEnter, "123.45", 'N', "999.99", 0, 13, "123.45", 0},
+      {"delete shifts past a fixed position", kDel + kCtrlW, "12/31", 'C', "99/99", 0, 23, "23/1 ",
+       0},
+      {"delete on a fixed position does nothing", kRight + kRight + kDel + kCtrlW, "12/31", 'C',
+       "99/99", 0, 23, "12/31", 2},
+      {"backspace onto a fixed position does nothing", kRight + kRight + kRight + kBs + kCtrlW,
+       "12/31", 'C', "99/99", 0, 23, "12/31", 2},
       {"short picture edits a prefix", "xy", "abcde", 'C', "XX", 0, 13, "xycde", 1},
-      {"first position that accepts input", "7\r", "ab1", 'C', "--9", 0, 13, "  7", 2},
+      {"first position that accepts input", "7\r", "ab1", 'C', "--9", 0, 13, "ab7", 2},
       {"CONFIRM on rests past the end", "xyzq" + kDel + kCtrlW, "abc", 'C', "", 1, 23, "xyz", 3},
       {"backspace from the rest position", "xy" + kBs + kCtrlW, "ab", 'C', "", 1, 23, "x ", 1},
       {"left from the rest position", "xy" + kLeft + "z" + kCtrlW, "ab", 'C', "", 1, 23, "xz", 2},
@@ -233,6 +241,12 @@ TEST(Scr, GetInsertMode) {
     EXPECT_EQ(e.buffer, "b 1");
   }
   {
+    // Insert shifts along the positions that take input; a fixed one stays.
+    Opts o(1, 0, 0, 0, 1);
+    Edit e = RunGet("5" + kCtrlW, "12/31", 'C', "99/99");
+    EXPECT_EQ(e.buffer, "51/23");
+  }
+  {
     // Insert at the last position with CONFIRM off still ends the edit.
     Opts o(1, 0, 0, 0, 1);
     Edit e = RunGet(kRight + "z", "ab", 'C', "");
@@ -246,12 +260,12 @@ TEST(Scr, GetWithoutInputPositionsReadsNoKey) {
   Keys k("q");
   std::string b = "ab/";
   EXPECT_EQ(ScrGet(0, 0, b, 'C', "--/"), -1);
-  EXPECT_EQ(b, "   ");
+  EXPECT_EQ(b, "ab/");
   // The key is still there for the next edit.
   b = "abcdef";
   CaptureStdout cap;
   EXPECT_EQ(ScrGet(0, 0, b, 'C', "-X"), 13);
-  EXPECT_EQ(b, " qcdef");
+  EXPECT_EQ(b, "aqcdef");
 }
 
 TEST(Scr, GetUnderColonShowsTheFieldOneColumnRight) {
@@ -259,6 +273,17 @@ TEST(Scr, GetUnderColonShowsTheFieldOneColumnRight) {
   Edit e = RunGet("x" + kCtrlW, "ab", 'C', "", 3, 10);
   EXPECT_EQ(e.cursorCol, 12);
   std::string tail = E + "[4;11H:xb:" + E + "[4;13H";
+  ASSERT_GE(e.out.size(), tail.size());
+  EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
+}
+
+TEST(Scr, GetShowsTheFilledFieldBeforeEnding) {
+  // Filling the last position ends the edit (CONFIRM off): the screen shows the
+  // field as it will be stored, the cursor back on its last position.
+  Opts o(1, 0, 0, 0);
+  Edit e = RunGet("xyz", "a01", 'C', "", 3, 10);
+  EXPECT_EQ(e.ret, 13);
+  const std::string tail = E + "[4;11Hxyz" + E + "[4;13H";
   ASSERT_GE(e.out.size(), tail.size());
   EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
 }
