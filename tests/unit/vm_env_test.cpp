@@ -141,10 +141,10 @@ TEST(Env, DoFiles) {
 
 TEST(Env, RunawayRecursionStopsBeforeTheStackEnds) {
   TempDir tmp;
-  // Far fewer runs than the limit fit on a 4 MB stack: the room left stops it.
+  // Far fewer runs than the limit fit on a 2 MB stack: the room left stops it.
   WriteFile("self.cmd", "DO self\n");
   Result r;
-  OS_RunWithStack(4u << 20, [&] { r = Exec({"PUSH self", "DOCMD"}); });
+  OS_RunWithStack(2u << 20, [&] { r = Exec({"PUSH self", "DOCMD"}); });
   EXPECT_EQ(r.msg, "NESTING LIMIT VIOLATION EXCEEDED ");
 }
 
