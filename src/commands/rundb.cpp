@@ -112,7 +112,7 @@ int OpUse(int sp, Stack& stk) {
   std::string name = stk[sp - 1];
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
-    int r = dbOpen(-1, name + ".dbf");
+    int r = dbOpen(-1, qs2s(name) + ".dbf");
     if (r == -1 || r == -2 || r == -3) {
       std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
       errnum = 1;

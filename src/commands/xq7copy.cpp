@@ -70,10 +70,6 @@ static std::vector<int> _fieldList(const std::vector<std::string>& names) {
   return fields;
 }
 
-static std::string _dflExt(const std::string& name, const char* ext) {
-  return name.find('.') == std::string::npos ? name + ext : name;
-}
-
 // Blanks, tabs, CRs and LFs removed at both ends.
 static std::string _trimBoth(const std::string& s) {
   std::string t = s;
@@ -128,7 +124,7 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
   DbfTable out;
-  const std::string target = _dflExt(file, ".dbf");
+  const std::string target = FnExtDflt(file, ".dbf");
   if (TargetInUse(target)) return -1;
   if (dbfCreate(out, target) != 0) {
     SetErr("CANNOT CREATE FILE", target);
@@ -213,7 +209,7 @@ static void _sayAdded(int added) {
 }
 
 int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
-  const std::string source = _dflExt(file, ".dbf");
+  const std::string source = FnExtDflt(file, ".dbf");
   DbfTable src;
   if (dbfOpen(src, source) != 0) {
     SetErr("FILE DOES NOT EXIST", source);
@@ -284,7 +280,7 @@ static bool _cutLayout(const std::string& line, const std::string& sep, std::vec
 }
 
 int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext) {
-  const std::string source = _dflExt(file, ".txt");
+  const std::string source = FnExtDflt(file, ".txt");
   TextFile in(std::fopen(OS_MapName(source).c_str(), "r"));
   if (!in) {
     SetErr("FILE DOES NOT EXIST", source);
@@ -350,7 +346,7 @@ int OpCpyXq7(int sp, Stack& stk) {
   int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
   if (!OpdCheck(sp, n, 7)) return 0;
   if (DbChk()) {
-    const std::string& file = stk[sp - 7 - n];
+    const std::string file = qs2s(stk[sp - 7 - n]);
     int start = OpdInt(stk[sp - 6 - n]);
     int count = OpdInt(stk[sp - 5 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 4, n);
@@ -369,11 +365,11 @@ int OpCpyDef(int sp, Stack& stk) {
   int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
   if (!OpdCheck(sp, n, 2)) return 0;
   if (DbChk()) {
-    const std::string& file = stk[sp - 2 - n];
+    const std::string file = qs2s(stk[sp - 2 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
-    if (FieldsExist(-1, names) == 0 && !TargetInUse(_dflExt(file, ".dbf")) &&
+    if (FieldsExist(-1, names) == 0 && !TargetInUse(FnExtDflt(file, ".dbf")) &&
         dbCopyStruc(-1, n, names, file) == -2)
-      SetErr("CANNOT CREATE FILE", _dflExt(file, ".dbf"));
+      SetErr("CANNOT CREATE FILE", FnExtDflt(file, ".dbf"));
   }
   return _popStk(sp, stk, n + 2);
 }
@@ -383,7 +379,7 @@ int OpApndDbf(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  if (DbChk()) xq7ApndFmDBF(stk[sp - 2], stk[sp - 1]);
+  if (DbChk()) xq7ApndFmDBF(qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 2);
 }
 
@@ -392,6 +388,6 @@ int OpApndSdf(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  if (DbChk()) xq7ApndFmSdf(stk[sp - 3], qs2s(stk[sp - 2]), stk[sp - 1]);
+  if (DbChk()) xq7ApndFmSdf(qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 3);
 }

@@ -44,7 +44,7 @@ int Xq7Create(const std::string& file) {
   DbfTable t;
   // When the file cannot be made, the dialog still reads its lines (so that they are
   // not taken for commands) and the failure is reported at its end.
-  const std::string target = file.find('.') == std::string::npos ? file + ".dbf" : file;
+  const std::string target = FnExtDflt(file, ".dbf");
   const bool inUse = TargetInUse(target);
   const bool made = !inUse && dbfCreate(t, file) == 0;
   int k = 0;
@@ -79,6 +79,6 @@ int OpCreate(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  Xq7Create(stk[sp - 1]);
+  Xq7Create(qs2s(stk[sp - 1]));
   return _popStk(sp, stk, 1);
 }

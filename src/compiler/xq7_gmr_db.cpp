@@ -165,8 +165,8 @@ static const Stmt db[] = {
     {68, {{L("TOTAL"), L("TO"), R(fn), L("ON"), T(TK_ID), R(fieldlst)}, ":*\nPUSH $2\nPUSH $4\n$5TOTAL\n"}},
     {69, {{L("UPDATE"), L("FROM"), R(fn), L("ON"), T(TK_ID), R(upd2a), R(upd2b)},
           ":*\nPUSH $2\nPUSH $4\n$5$6UPDATE\n"}},
-    {70, {{L("USE"), T(TK_ID), L("INDEX"), R(filelist)}, ":*\nPUSH $1\nUSE\n$3SETNDX\n"}},
-    {71, {{L("USE"), T(TK_ID)}, ":*\nPUSH $1\nUSE\nPUSH 0\nSETNDX\n"}},
+    {70, {{L("USE"), R(fn), L("INDEX"), R(filelist)}, ":*\nPUSH $1\nUSE\n$3SETNDX\n"}},
+    {71, {{L("USE"), R(fn)}, ":*\nPUSH $1\nUSE\nPUSH 0\nSETNDX\n"}},
     {72, {{L("USE")}, ":*\nPUSH -\nUSE\n"}},
     {74, {{T(TK_NUM)}, ":*\nPUSH $0\nDGOTO\n"}},
 };

@@ -16,10 +16,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 
-static std::string dbfName(const std::string& name) {
-  if (name.find('.') != std::string::npos) return name;
-  return name + ".dbf";
-}
+static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
 
 static long recOffset(const DbfTable& t, int r) {
   return kDbfHeader + static_cast<long>(t.reclen) * (r - 1);

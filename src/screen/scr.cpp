@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/win.h"
 
 static bool screenOn() { return g_opt[OPT_SCREEN] != 0; }
@@ -79,6 +80,7 @@ int ScrGetKey() {
     k = 256 + scan;
   }
   switch (k) {
+    case 256 + 224: return 224;  // the typed character 224 (no key has that scan code)
     case 256 + 0x48: return 5;
     case 256 + 0x4B: return 19;
     case 256 + 0x4D: return 4;
@@ -100,7 +102,7 @@ int _trans(int ch, int t) {
     case '!':
       return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
     case 'A':
-      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ? ch : -1;
+      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || CP_IsLetter(ch) ? ch : -1;
     case 'X':
       return ch;
     default:
@@ -204,7 +206,7 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
       default: {
         if (cur >= width) break;  // past the last character typing changes nothing
         int ch = _trans(key, picAt(cur));
-        if (ch < 32 || ch > 126) break;
+        if ((ch < 32 || ch > 126) && !CP_IsChar(ch)) break;
         if (g_opt[OPT_INSERT]) {
           shiftRight(buffer, at, cur);
           if (plen >= 1) _prep(buffer, picture);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "compiler/misc_lex.h"
 #include "db/db.h"
 #include "support/files.h"
+#include "support/lineedit.h"
 #include "support/win.h"
 #include "vm/run.h"
 
@@ -100,7 +102,15 @@ int RunXq7Prog(const std::string& name) {
   return 0;
 }
 
+// True when the name is one identifier token that is no keyword: what a
+// statement takes as a bare file name.
+static bool isOneName(const std::string& name) {
+  Tokens t;
+  return prog2tkn(name, 2, t) == 1 && t.typ[0] == TK_ID;
+}
+
 int xq7main(const char* name) {
+  LE_SetBareNameCheck(isOneName);
   for (int i = 0; i < OPT_COUNT; ++i) {
     g_opt[i] = 0;
     g_optval[i].reset();

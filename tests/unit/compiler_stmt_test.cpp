@@ -210,6 +210,24 @@ TEST(Statement, Database) {
   });
 }
 
+// Every statement that takes a file name also takes a string holding a path,
+// pushed with its quotes; a bare name compiles as before (above).
+TEST(Statement, FileNamesAsQuotedPaths) {
+  CheckAll({
+      {"USE \"data/people\"", "PUSH \"data/people\"|USE|PUSH 0|SETNDX"},
+      {"USE \"d/p\" INDEX \"d/n\", byage", "PUSH \"d/p\"|USE|PUSH \"d/n\"|PUSH byage|PUSH 1|INC|SETNDX"},
+      {"SET INDEX TO a, \"../b\"", "PUSH a|PUSH \"../b\"|PUSH 1|INC|SETNDX"},
+      {"DO \"../tools/report\"", "PUSH \"../tools/report\"|DOCMD"},
+      {"COPY TO \"out/list\" SDF", "PUSH \"out/list\"|" ALL "|PUSH 0|PUSH 1=1|PUSH Y|PUSH |CPYXQ7"},
+      {"INDEX ON NAME TO \"/tmp/n\"", "PUSH NAME|PUSH \"/tmp/n\"|NDX"},
+      {"APPEND FROM \"in/x\" SDF", "PUSH \"in/x\"|PUSH |PUSH 1=1|APNDSDF"},
+      {"SAVE TO \"m/v\"", "PUSH \"m/v\"|PUSH *|PUSH -1|MSAVE"},
+      {"DELETE FILE \"old/x.txt\"", "PUSH \"old/x.txt\"|DEL"},
+      {"MODIFY COMMAND \"src/p\"", "PUSH \"src/p\"|MDCOMM"},
+      {"SORT ON NAME TO \"o/s\"", "PUSH NAME|PUSH \"o/s\"|PUSH -1|SORT"},
+  });
+}
+
 TEST(Statement, SyntaxErrors) {
   struct Bad {
     const char* line;

@@ -5,6 +5,7 @@
 
 #include "screen/scr.h"
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/win.h"
 #include "screen_util.h"
 #include "testutil.h"
@@ -205,6 +206,33 @@ TEST(Scr, GetEditsUnderPictures) {
     EXPECT_EQ(e.buffer, c.out) << c.name;
     EXPECT_EQ(e.cursorCol, 10 + c.cursor) << c.name;
   }
+}
+
+// With a code page the field editor takes its characters (bytes as they come
+// from a pipe), "A" its letters; without one, only ASCII.
+TEST(Scr, GetTakesTheCodePagesCharacters) {
+  struct Case {
+    const char* page;
+    std::string keys, pic, out;
+  } cases[] = {
+      {"437", "\x81\xAB\xE0\xE0" + kCtrlW, "XXX", "\x81\xAB\xE0"},  // 224 224: the character 224
+      {"437", "\x81\xAB" "1b" + kCtrlW, "AAA", "\x81" "b "},
+      {"437", "\x94" "a" + kCtrlW, "!!!", "\x94" "A "},
+      {"1252", "\x81\x80" + kCtrlW, "XXX", "\x80  "},  // 0x81 is no character in 1252
+      {"none", "\x81" "a" + kCtrlW, "XXX", "a  "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CP_Select(c.page));
+    Opts o(1, 0, 0, 0);
+    Edit e = RunGet(c.keys, "   ", 'C', c.pic);
+    EXPECT_EQ(e.buffer, c.out) << c.page << " " << c.pic;
+  }
+  // A stored letter of the page survives an "A" picture; a sign does not.
+  ASSERT_TRUE(CP_Select("437"));
+  std::string b = "\x81\xAB";
+  _prep(b, "AA");
+  EXPECT_EQ(b, "\x81 ");
+  CP_Select("none");
 }
 
 TEST(Scr, GetEndingKeys) {
