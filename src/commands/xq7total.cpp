@@ -27,9 +27,11 @@ static void _sumNumFields(const std::vector<int>& fields, std::vector<double>& s
     if (dbTyp(-1, fields[k]) == 'N') sums[k] += std::atof(dbVal(-1, fields[k]).c_str());
 }
 
+// The sums go into the fields in full ("%.17g" reads back as the same double);
+// the field then takes them at its width and decimals.
 static void _updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
   for (size_t k = 0; k < fields.size(); ++k)
-    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%1.10e", sums[k]));
+    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%.17g", sums[k]));
 }
 
 int xq7Total(const std::string& file, const std::string& key, const std::vector<std::string>& names) {

@@ -167,7 +167,8 @@ int OpReset(int sp, Stack& stk) {
 }
 
 int OpDel(int sp, Stack& stk) {
-  if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
+  // unlink, not remove: a folder is never deleted, also when it is empty.
+  if (unlink(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
   return _popStk(sp, stk, 1);
 }
 
