@@ -350,7 +350,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   return 0;
 }
 
-std::vector<std::string> OpdNames(const Stack& stk, int at, int n) {
+std::vector<std::string> OpdNames(Stack& stk, int at, int n) {
   std::vector<std::string> names;
   for (int i = at - n; i < at; ++i) names.push_back(stk[i]);
   return names;
@@ -365,7 +365,7 @@ bool OpdCheck(int sp, int n, int fixed) {
 }
 
 int OpCpyXq7(int sp, Stack& stk) {
-  int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
+  int n = OpdInt(stk[sp - 4]);
   if (!OpdCheck(sp, n, 7)) return 0;
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 7 - n]);
@@ -384,7 +384,7 @@ int OpCpyXq7(int sp, Stack& stk) {
 }
 
 int OpCpyDef(int sp, Stack& stk) {
-  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 2)) return 0;
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 2 - n]);
@@ -402,19 +402,11 @@ int OpCpyDef(int sp, Stack& stk) {
 }
 
 int OpApndDbf(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmDBF(qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 2);
 }
 
 int OpApndSdf(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmSdf(qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 3);
 }

@@ -141,10 +141,6 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
 }
 
 int OpSort(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) {
     const std::string& key = stk[sp - 3];
     int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);

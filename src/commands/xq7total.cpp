@@ -27,9 +27,11 @@ static void _sumNumFields(const std::vector<int>& fields, std::vector<double>& s
     if (dbTyp(-1, fields[k]) == 'N') sums[k] += std::atof(dbVal(-1, fields[k]).c_str());
 }
 
+// The sums go into the fields in full ("%.17g" reads back as the same double);
+// the field then takes them at its width and decimals.
 static void _updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
   for (size_t k = 0; k < fields.size(); ++k)
-    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%1.10e", sums[k]));
+    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%.17g", sums[k]));
 }
 
 int xq7Total(const std::string& file, const std::string& key, const std::vector<std::string>& names) {
@@ -89,7 +91,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
 }
 
 int OpTotal(int sp, Stack& stk) {
-  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 3)) return 0;
   if (DbChk()) xq7Total(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
   return _popStk(sp, stk, n + 3);

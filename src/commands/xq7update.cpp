@@ -39,7 +39,8 @@ static void _doAdds(int area, const DbfTable& from, const std::vector<std::strin
     int m = dbFno(area, name), t = fldno(from, name);
     if (m < 0 || t < 0) continue;
     double sum = std::atof(dbVal(area, m).c_str()) + std::atof(fldget(from, t).c_str());
-    std::string text = dbTyp(area, m) == 'N' ? strFmt("%1.10e", sum) : strFmt("%1.0f", sum);
+    // In full: a numeric field takes the sum at its width and decimals.
+    std::string text = dbTyp(area, m) == 'N' ? strFmt("%.17g", sum) : fixedText(sum, 1, 0);
     dbSetVal(area, m, s2qs(text));
   }
 }
@@ -98,7 +99,7 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
 
 int OpUpdate(int sp, Stack& stk) {
   // From the top: W WITH names, R REPLACE names, A ADD names, the key, the file.
-  int w = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int w = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, w, 2)) return 0;
   int at_r = sp - 2 - w;
   int r = OpdInt(stk[at_r]);

@@ -475,17 +475,14 @@ static double numPrefix(const std::string& s) {
   return std::strtod(s.substr(start, i - start).c_str(), nullptr);
 }
 
+// The text of a number in a numeric field: exactly the field's width, or as many
+// "*"s when the number with all its decimals does not fit. A number is never cut
+// to fewer decimals or digits, which would store another value.
 static std::string numText(const std::string& value, int width, int decimals) {
   double x = numPrefix(value);
-  if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
-  int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
-  std::vector<char> buf(static_cast<size_t>(n) + 1);
-  std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);
-  std::string s(buf.data());
-  size_t point = s.find('.');
-  size_t whole = point == std::string::npos ? s.size() : point;
-  if (whole > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-  return s.substr(0, static_cast<size_t>(width));
+  std::string s = std::isfinite(x) ? fixedText(x, width, decimals) : std::string();
+  if (s.empty() || s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  return s;
 }
 
 int fldput(DbfTable& t, int field, const std::string& value) {
