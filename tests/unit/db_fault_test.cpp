@@ -285,12 +285,6 @@ Child RunChild(const std::vector<std::string>& cmds, const std::string& hook, lo
   return c;
 }
 
-int Temporaries() {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    if (e.path().filename().string().rfind(".xq7tmp-", 0) == 0) ++n;
-  return n;
-}
 
 }  // namespace
 

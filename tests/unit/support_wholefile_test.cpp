@@ -11,12 +11,6 @@
 #include "testutil.h"
 
 namespace {
-int Temporaries() {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    if (e.path().filename().string().rfind(".xq7tmp-", 0) == 0) ++n;
-  return n;
-}
 
 mode_t Mode(const char* path) {
   struct stat st;

@@ -81,3 +81,11 @@ inline std::string Cmd(const std::string& src) {
   errnum = 0;
   return msg;
 }
+
+// The temporaries of files being written whole in the current folder.
+inline int Temporaries() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(".xq7tmp-", 0) == 0) ++n;
+  return n;
+}

@@ -13,7 +13,8 @@
 
 namespace {
 
-// T.dbf and T2.dbf, each with a field NAME C 4 and one record.
+// T.dbf and T2.dbf, each with a field NAME C 4 and one record; T open in area A
+// with its index TN, area B selected.
 void MakeTables() {
   for (const char* name : {"T", "T2"}) {
     DbfTable t;
@@ -26,6 +27,10 @@ void MakeTables() {
     dbfClose(t);
   }
   dbInit();
+  ASSERT_EQ(Cmd("USE T"), "");
+  ASSERT_EQ(Cmd("INDEX ON NAME TO TN"), "");
+  ASSERT_EQ(Cmd("USE T INDEX TN"), "");
+  ASSERT_EQ(Cmd("SELECT B"), "");
 }
 
 }  // namespace
@@ -33,10 +38,6 @@ void MakeTables() {
 TEST(InUse, WritersRefuseFilesOpenInAnyRole) {
   TempDir tmp;
   MakeTables();
-  ASSERT_EQ(Cmd("USE T"), "");
-  ASSERT_EQ(Cmd("INDEX ON NAME TO TN"), "");
-  ASSERT_EQ(Cmd("USE T INDEX TN"), "");
-  ASSERT_EQ(Cmd("SELECT B"), "");
   ASSERT_EQ(Cmd("USE T2"), "");
   ASSERT_EQ(Cmd("SELECT A"), "");
   WriteFile("F.fmt", "@ 1,1 SAY \"X\"\n");
@@ -90,10 +91,6 @@ TEST(InUse, WritersRefuseFilesOpenInAnyRole) {
 TEST(InUse, RebuiltIndexIsReopenedInEverySlot) {
   TempDir tmp;
   MakeTables();
-  ASSERT_EQ(Cmd("USE T"), "");
-  ASSERT_EQ(Cmd("INDEX ON NAME TO TN"), "");
-  ASSERT_EQ(Cmd("USE T INDEX TN"), "");
-  ASSERT_EQ(Cmd("SELECT B"), "");
   ASSERT_EQ(Cmd("USE T INDEX TN"), "");
   ASSERT_EQ(Cmd("SELECT A"), "");
   auto slots = [] {
