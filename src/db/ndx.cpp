@@ -543,12 +543,6 @@ int ndxSameFile(const NdxFile& a, const NdxFile& b) {
   return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int ndxIsFile(const NdxFile& h, const std::string& fn) {
-  struct stat sa, sb;
-  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
