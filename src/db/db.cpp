@@ -530,9 +530,25 @@ int dbRecall(int area) {
   return t ? dbfChk(*t, dbfRecall(*t)) : -1;
 }
 
+// The packed table replaces the file: every other area that has it open takes the
+// new file too.
 int dbPack(int area) {
   DbfTable* t = tbl(area);
-  return t ? dbfChk(*t, dbfPack(*t)) : -1;
+  if (!t) return -1;
+  const std::string fn = t->filename;
+  std::vector<DbUse> uses = dbUsesOf(OS_MapName(fn));
+  int rc = dbfPack(*t);
+  if (rc == -4) {
+    t->failed = 0;
+    writeFailed(fn);
+  }
+  struct stat now;
+  if (!t->fp || fstat(fileno(t->fp.get()), &now) != 0) return rc;
+  for (const DbUse& u : uses) {
+    DbfTable& other = db[u.area].table;
+    if (u.slot < 0 && !sameFile(other.fp.get(), now)) dbfOpen(other, std::string(other.filename));
+  }
+  return rc;
 }
 
 // The key text of a value left by an index expression while building: a string's

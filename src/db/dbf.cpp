@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/testhook.h"
+#include "support/wholefile.h"
 
 static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
 
@@ -359,22 +360,17 @@ int dbfSkipTo(DbfTable& t, int n) {
   return moveTo(t, n);
 }
 
-int dbfPack(DbfTable& t) {
-  if (!t.fp) return -1;
-  _dbfSyncRmax(t);
+// The packed table written in place: each kept record moved down, the count last.
+// A kill halfway leaves the old count over moved records, so this is only for a
+// file that cannot be replaced whole (a folder that takes no new file).
+static int _dbfPackInPlace(DbfTable& t) {
   int kept = 0;
   for (int r = 1; r <= t.rmax; ++r) {
     t.rno = r;
     _dbfRead(t);
     if (t.eof) break;  // records missing from a damaged file end the table
     if (t.row[0] == '*') continue;
-    // A failed move leaves the count as it was: no kept record is lost, though
-    // records after the failure may then stand twice.
-    if (kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0) {
-      t.rno = 1;
-      _dbfRead(t);
-      return -4;
-    }
+    if (kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0) return -4;
     ++kept;
   }
   int rmax = t.rmax;
@@ -382,16 +378,64 @@ int dbfPack(DbfTable& t) {
   t.modified = 1;
   if (_dbfUpdHdrRmax(t) != 0) {
     t.rmax = rmax;
-    t.rno = 1;
-    _dbfRead(t);
     return -4;
   }
+  return 0;
+}
+
+// The packed table written whole to a temporary beside the table, flushed and
+// renamed over it, then reopened: a kill or a failed write at any moment leaves
+// the table with either all its old records or only its kept ones. The header is
+// carried over byte for byte with the new count.
+static int _dbfPackWhole(DbfTable& t, WholeFile& w) {
+  DbfTable out;
+  out.fp.reset(std::fopen(w.path.c_str(), "r+b"));
+  if (!out.fp) return -4;
+  out.reclen = t.reclen;
+  unsigned char h[kDbfHeader];
+  if (readAt(t, 0, h, sizeof h) != sizeof h) return -4;
+  const size_t reclen = static_cast<size_t>(t.reclen);
+  constexpr size_t kChunk = 64 * 1024;
+  std::string in(reclen * std::max<size_t>(1, kChunk / reclen), ' '), buf;
+  long at = kDbfHeader;
+  int kept = 0, r = 1;
+  bool short_read = false;
+  while (r <= t.rmax && !short_read) {
+    size_t want = std::min(in.size() / reclen, static_cast<size_t>(t.rmax - r + 1));
+    size_t got = readAt(t, recOffset(t, r), in.data(), want * reclen) / reclen;
+    short_read = got < want;  // records missing from a damaged file end the table
+    buf.clear();
+    for (size_t i = 0; i < got; ++i)
+      if (in[i * reclen] != '*') buf.append(in, i * reclen, reclen);
+    if (!buf.empty() && writeAt(out, at, buf.data(), buf.size()) != 0) return -4;
+    at += static_cast<long>(buf.size());
+    kept += static_cast<int>(buf.size() / reclen);
+    r += static_cast<int>(got);
+  }
+  h[1] = static_cast<unsigned char>(kept & 0xFF);
+  h[2] = static_cast<unsigned char>((kept >> 8) & 0xFF);
+  const unsigned char mark = 0x1A;
+  if (writeAt(out, at, &mark, 1) != 0 || writeAt(out, 0, h, sizeof h) != 0) return -4;
+  if (std::fclose(out.fp.release()) != 0 || WholeCommit(w) != 0) return -4;
+  std::string fn = t.filename;
+  if (dbfOpen(t, fn) != 0) return -4;
+  t.modified = 1;
+  return 0;
+}
+
+int dbfPack(DbfTable& t) {
+  if (!t.fp) return -1;
+  _dbfSyncRmax(t);
+  WholeFile w;
+  int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? -4 : w.temporary ? _dbfPackWhole(t, w) : _dbfPackInPlace(t);
+  if (rc != 0) t.failed = 1;
+  if (!t.fp) return rc;  // the packed table is in place but did not open again
   t.rno = 1;
-  if (kept > 0)
+  if (t.rmax > 0)
     _dbfRead(t);
   else
     t.eof = 1;
-  return 0;
+  return rc;
 }
 
 int dbfPutRaw(DbfTable& t, int r, const std::string& bytes) {

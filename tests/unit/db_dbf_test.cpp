@@ -255,8 +255,8 @@ TEST(Dbf, DeleteRecallAndPack) {
   dbfClose(t);
   std::string b = ReadFile("t.dbf");
   EXPECT_EQ(b[1], 3);
-  // The file keeps its length; what follows the kept records is never read.
-  EXPECT_EQ(b.substr(kDbfHeader), " r1#r3 r5*r4 r5\x1A");
+  // The packed file is written anew: the kept records, then the end mark.
+  EXPECT_EQ(b.substr(kDbfHeader), " r1#r3 r5\x1A");
 
   ASSERT_EQ(dbfOpen(t, "t"), 0);
   for (int r = 1; r <= 3; ++r) {

@@ -360,3 +360,68 @@ TEST(WholeFiles, AppendFromKilledLeavesNoCountedBlankRecord) {
     dbfClose(t);
   }
 }
+
+// PACK killed at any write, or failing on one, leaves the table with either all its
+// records or only its live ones, each once; the other area that has the table open
+// sees the packed file.
+TEST(WholeFiles, PackIsAllOrNothing) {
+  TempDir tmp;
+  MakeTable(3000);
+  for (int r = 3; r <= 3000; r += 3) {
+    ASSERT_EQ(Cmd("GOTO " + std::to_string(r)), "");
+    ASSERT_EQ(Cmd("DELETE"), "");
+  }
+  dbReset();
+  // The names a table holds, in file order, and the deleted ones.
+  auto names = [](int& deleted) {
+    DbfTable t;
+    std::vector<std::string> out;
+    deleted = 0;
+    if (dbfOpen(t, "T") != 0) return out;
+    for (int r = 1; r <= t.rmax; ++r) {
+      dbfSkipTo(t, r);
+      out.push_back(fldget(t, 0));
+      deleted += dbfDELETED(t);
+    }
+    dbfClose(t);
+    return out;
+  };
+  int deleted = 0;
+  const std::vector<std::string> before = names(deleted);
+  ASSERT_EQ(deleted, 1000);
+  std::vector<std::string> live;
+  for (int r = 1; r <= 3000; ++r)
+    if (r % 3 != 0) live.push_back(before[static_cast<size_t>(r - 1)]);
+  const std::string old = ReadFile("T.dbf");
+  for (const char* hook : {"dbf-write:1:kill", "dbf-write:2:kill", "dbf-write:3:kill", "whole-rename:1:kill",
+                           "dbf-write:1:fail", "dbf-write:3:fail"}) {
+    SCOPED_TRACE(hook);
+    Child child = RunChild({"USE T", "PACK"}, hook, 0);
+    EXPECT_EQ(ReadFile("T.dbf"), old);
+    if (!child.killed) {
+      EXPECT_EQ(child.msg, "CANNOT WRITE FILE T.dbf");
+    }
+    WholeSweep(".");
+  }
+  // Killed at the reindex that follows, the table is packed.
+  Child child = RunChild({"USE T INDEX TN", "PACK"}, "ndx-write:3:kill", 0);
+  EXPECT_TRUE(child.killed);
+  EXPECT_EQ(names(deleted), live);
+  EXPECT_EQ(deleted, 0);
+  WholeSweep(".");
+  // Packed with the table open in two areas: both go on with the packed file.
+  WriteFile("T.dbf", old);
+  dbReset();
+  ASSERT_EQ(Cmd("USE T"), "");
+  ASSERT_EQ(Cmd("SELECT B"), "");
+  ASSERT_EQ(Cmd("USE T"), "");
+  ASSERT_EQ(Cmd("PACK"), "");
+  EXPECT_EQ(dbRMAX(1), 2000);
+  EXPECT_EQ(dbRMAX(0), 2000);
+  ASSERT_EQ(Cmd("SELECT A"), "");
+  ASSERT_EQ(Cmd("GOTO 2000"), "");
+  EXPECT_EQ(dbVal(0, 0), live.back());
+  dbReset();
+  EXPECT_EQ(names(deleted), live);
+  EXPECT_EQ(Temporaries(), 0);
+}
