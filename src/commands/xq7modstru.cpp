@@ -100,7 +100,7 @@ int Xq7ModiStru() {
 
 int OpMdStru(int, Stack&) {
   // Another area holding the table would go on with the old layout.
-  if (!DbChk() || TargetInUse(dbFILENAME(-1), InUseAllow::OwnTable)) return 0;
+  if (!DbChk() || TargetInUse(dbFILENAME(-1), InUseAllow::OwnTable) || dbWritable(-1, false) != 0) return 0;
   std::printf("MODIFY ERASES ALL DATA RECORDS ... PROCEED? (Y/N) ");
   std::fflush(stdout);
   int k = OS_WaitKey();

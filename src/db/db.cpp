@@ -59,6 +59,15 @@ static int writeFailed(const std::string& fn) {
   return -4;
 }
 
+int dbWritable(int area, bool indexes) {
+  WorkArea* w = wa(area);
+  if (!w || !w->table.fp) return 0;
+  if (w->table.readonly) return writeFailed(w->table.filename);
+  for (int i = 0; indexes && i < w->nndx; ++i)
+    if (w->ndx[i].readonly) return writeFailed(ndxGetFn(w->ndx[i]));
+  return 0;
+}
+
 static int dbfChk(DbfTable& t, int rc) {
   if (rc != -4) return rc;
   t.failed = 0;  // reported here, not again at close
@@ -350,13 +359,14 @@ int dbReplace(int area) {
   WorkArea* w = wa(area);
   int a = areaNo(area);
   bool haveOld = _row0 && _row0->size() == t->row.size();
-  if (dbfReplace(*t) != 0) {
+  int rc = dbWritable(area, true);
+  if (rc != 0 || dbfReplace(*t) != 0) {
     if (haveOld)
       t->row = *_row0;
     else
       dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
     _row0.reset();
-    return dbfChk(*t, -4);
+    return rc != 0 ? rc : dbfChk(*t, -4);
   }
   int r = t->rno;
   // A file open in two slots is kept once, or it would get the entry twice.
@@ -386,7 +396,7 @@ int dbReplace(int area) {
     ndxChk(area);
     return writeFailed(fn);
   }
-  int rc = 0;
+  rc = 0;
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
     for (int i = 0; i < w->nndx; ++i)
@@ -474,6 +484,7 @@ int dbFind(int area, int len, const std::string& text) {
 
 int dbAppend(int area) {
   DbfTable* t = tbl(area);
+  if (t && dbWritable(area, true) != 0) return -4;
   return t ? dbfChk(*t, dbfAppend(*t)) : -1;
 }
 
@@ -486,6 +497,7 @@ int dbRemove(int area) {
 int dbNewRec(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
+  if (dbWritable(area, true) != 0) return -4;
   if (dbfRecCount(*t) >= kDbfMaxRecords) return -3;
   t->row.assign(static_cast<size_t>(t->reclen), ' ');
   t->rno = t->rmax + 1;
@@ -535,6 +547,7 @@ int dbRecall(int area) {
 int dbPack(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
+  if (dbWritable(area, true) != 0) return -4;
   const std::string fn = t->filename;
   std::vector<DbUse> uses = dbUsesOf(OS_MapName(fn));
   int rc = dbfPack(*t);
@@ -591,6 +604,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   bool here = false;
   for (const DbUse& u : dbUsesOf(path)) {
     if (u.slot < 0) continue;
+    if (db[u.area].ndx[u.slot].readonly) return writeFailed(name);
     slots.push_back(u);
     here = here || u.area == _area;
   }

@@ -79,6 +79,10 @@ std::string dbNdxExpr(int area, int i);  // "" when out of range
 // A table or index write that fails records "CANNOT WRITE FILE" with the file's
 // name and returns -4 (dbReplace, dbAppend, dbRemove, dbDelete, dbRecall, dbPack,
 // dbClose); the table and its indexes stay as the last completed update left them.
+// 0 when the area's table (and, with indexes, each of its open indexes) takes
+// writes; otherwise records "CANNOT WRITE FILE" with the name of the first file
+// opened for reading only and gives -4. Every writer below checks it first.
+int dbWritable(int area, bool indexes);
 int dbRepl0(int area);
 int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
 int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long

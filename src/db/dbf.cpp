@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -52,7 +53,7 @@ static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (TestHook("dbf-write")) {
+  if (t.readonly || TestHook("dbf-write")) {
     t.failed = 1;
     return -4;
   }
@@ -209,12 +210,16 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
 int dbfOpen(DbfTable& t, const std::string& name) {
   if (t.fp) dbfClose(t);
   std::string fn = dbfName(name);
-  DbfFile f(std::fopen(OS_MapName(fn).c_str(), "r+b"));
+  const std::string path = OS_MapName(fn);
+  DbfFile f(std::fopen(path.c_str(), "r+b"));
+  bool readonly = !f && (errno == EACCES || errno == EROFS || errno == EPERM);
+  if (readonly) f.reset(std::fopen(path.c_str(), "rb"));
   if (!f) return -1;
   unsigned char h[kDbfHeader];
   if (std::fread(h, 1, sizeof h, f.get()) < sizeof h) return -2;
   if (h[0] != 2) return -3;
   t.fp = std::move(f);
+  t.readonly = readonly ? 1 : 0;
   t.filename = fn;
   t.rmax = h[1] | (h[2] << 8);
   t.upd_day = h[3];
@@ -245,13 +250,14 @@ int dbfOpen(DbfTable& t, const std::string& name) {
 
 int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
-  int rc = t.modified ? _dbfUpdHdrDate(t) : 0;
+  int rc = t.modified && !t.readonly ? _dbfUpdHdrDate(t) : 0;
   if (t.failed) rc = -4;
   t.failed = 0;
   clearFields(t);
   t.row.clear();
   t.filename.clear();
   t.fp.reset();
+  t.readonly = 0;
   t.cols = 0;
   t.rmax = 0;
   t.rno = 0;
@@ -425,6 +431,10 @@ static int _dbfPackWhole(DbfTable& t, WholeFile& w) {
 
 int dbfPack(DbfTable& t) {
   if (!t.fp) return -1;
+  if (t.readonly) {
+    t.failed = 1;
+    return -4;
+  }
   _dbfSyncRmax(t);
   WholeFile w;
   int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? -4 : w.temporary ? _dbfPackWhole(t, w) : _dbfPackInPlace(t);

@@ -33,6 +33,7 @@ struct DbfTable {
   int eof = 1;           // no valid current record
   int modified = 0;      // the file was changed: closing stamps the date
   int failed = 0;        // a write failed that no one has reported yet: closing gives -4
+  int readonly = 0;      // opened for reading only: the file takes no write (every write gives -4)
 };
 
 // Every function returns 0 or a negative code; a closed handle gives -1. A write
@@ -41,6 +42,8 @@ struct DbfTable {
 int dbfCreate(DbfTable& t, const std::string& name);  // -2 cannot create
 // n >= 1 defines field n; n <= 0 writes the header and ends the definition; -2 when n > 32.
 int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int decimals);
+// A table that exists but cannot be opened for writing (no write permission, a
+// read-only file system) is opened for reading only.
 int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short header, -3 not a table
 int dbfClose(DbfTable& t);  // closes also when the date stamp cannot be written (-4)
 int dbfReplace(DbfTable& t);  // writes the current record

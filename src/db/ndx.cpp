@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -178,7 +179,7 @@ static int rdNode(NdxFile& h, int pno) {
 
 // Every write is handed to the system at once; -4 when it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
-  if (TestHook("ndx-write")) return -4;
+  if (h.readonly || TestHook("ndx-write")) return -4;
   size_t put = 0;
   while (put < n) {
     ssize_t k = pwrite(fileno(h.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
@@ -444,7 +445,10 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
 int _ndxOpen(NdxFile& h, const std::string& fn) {
   ndxClose(h);
   std::string name = FnExtDflt(fn, ".ndx");
-  NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
+  const std::string path = OS_MapName(name);
+  NdxFp fp(std::fopen(path.c_str(), "r+b"));
+  bool readonly = !fp && (errno == EACCES || errno == EROFS || errno == EPERM);
+  if (readonly) fp.reset(std::fopen(path.c_str(), "rb"));
   if (!fp) return -1;
   // Pages are read and written whole; no stream buffer may hold an old copy of one
   // that another handle on the file has written since.
@@ -463,6 +467,7 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   while (10 + len < kNdxPage && page[10 + len] != 0) len++;
   h.fn = name;
   h.fp = std::move(fp);
+  h.readonly = readonly ? 1 : 0;
   h.root = root;
   h.pages = pages;
   h.ktype = ktype;
@@ -706,6 +711,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
+  if (h.readonly) return traced("ndxAdd", -4);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxAdd", rc);
@@ -744,6 +750,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxDel", -1);
+  if (h.readonly) return traced("ndxDel", -4);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxDel", rc);

@@ -34,6 +34,7 @@ struct Node {
 struct NdxFile {
   std::string fn;  // file name with extension, as given
   NdxFp fp;        // null while closed
+  int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
   int root = 0;
   int pages = 0;
   char ktype = 'C';  // 'C' or 'N'
@@ -59,6 +60,7 @@ struct NdxFile {
 // than compute a key (runs a program, reads the keyboard, evaluates a text);
 // -99 invalid key (type, width or an expression text of 502 characters or more).
 int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width);
+// An index that exists but cannot be opened for writing is opened for reading only.
 int ndxOpen(NdxFile& h, const std::string& fn);
 int ndxClose(NdxFile& h);
 int ndxTop(NdxFile& h);     // record number of the first entry; -2 empty; -1 closed

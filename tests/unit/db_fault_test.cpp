@@ -425,3 +425,94 @@ TEST(WholeFiles, PackIsAllOrNothing) {
   EXPECT_EQ(names(deleted), live);
   EXPECT_EQ(Temporaries(), 0);
 }
+
+// ---- files that cannot be written ----
+
+namespace {
+
+// Runs commands in a child process that cannot write files without write
+// permission (as root here, the child drops to an unprivileged user): each
+// command's message and, after it, "count/record/first field/deleted" of the
+// selected area, one line per command.
+std::string RunReadOnly(const std::vector<std::string>& cmds) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
+    std::string lines;
+    for (const std::string& c : cmds) {
+      lines += Cmd(c);
+      lines += " " + std::to_string(dbRMAX(-1)) + "/" + std::to_string(dbRECNO(-1)) + "/" + dbVal(-1, 0) + "/" +
+               std::to_string(dbDELETED(-1)) + "\n";
+    }
+    ssize_t n = write(out[1], lines.data(), lines.size());
+    _exit(n == static_cast<ssize_t>(lines.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return got;
+}
+
+}  // namespace
+
+// A table or index without write permission opens for reading: reading commands
+// work, and every command that would write to it stops with "CANNOT WRITE FILE"
+// and the name, changing nothing.
+TEST(ReadOnlyFiles, ReadingWorksWritingIsRefused) {
+  TempDir tmp;
+  MakeTable(5);
+  dbReset();
+  const std::string table = ReadFile("T.dbf"), index = ReadFile("TN.ndx");
+  std::filesystem::permissions(".", std::filesystem::perms(0755));
+  struct Run {
+    const char* what;
+    int tableMode, indexMode;
+    std::vector<std::string> cmds;
+    const char* want;
+  };
+  const std::vector<Run> runs = {
+      {"read-only table and index",
+       0444,
+       0444,
+       {"USE T INDEX TN", "FIND \"R004\"", "SKIP", "REPLACE NAME WITH \"XXXX\"", "DELETE", "APPEND BLANK", "PACK", "REINDEX",
+        "INDEX ON NAME TO TN", "USE"},
+       " 5/1/R001/0\n"
+       " 5/4/R004/0\n"
+       " 5/5/R005/0\n"
+       "CANNOT WRITE FILE T.dbf 5/5/R005/0\n"
+       "CANNOT WRITE FILE T.dbf 5/5/R005/0\n"
+       "CANNOT WRITE FILE T.dbf 5/5/R005/0\n"
+       "CANNOT WRITE FILE T.dbf 5/5/R005/0\n"
+       "CANNOT WRITE FILE TN.ndx 5/5/R005/0\n"
+       "CANNOT WRITE FILE TN.ndx 5/5/R005/0\n"
+       " 0/0//1\n"},
+      {"read-only index of a writable table",
+       0666,
+       0444,
+       {"USE T INDEX TN", "GOTO 2", "REPLACE NAME WITH \"XXXX\"", "APPEND BLANK", "PACK", "USE"},
+       " 5/1/R001/0\n"
+       " 5/2/R002/0\n"
+       "CANNOT WRITE FILE TN.ndx 5/2/R002/0\n"
+       "CANNOT WRITE FILE TN.ndx 5/2/R002/0\n"
+       "CANNOT WRITE FILE TN.ndx 5/2/R002/0\n"
+       " 0/0//1\n"},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::permissions("T.dbf", std::filesystem::perms(r.tableMode));
+    std::filesystem::permissions("TN.ndx", std::filesystem::perms(r.indexMode));
+    EXPECT_EQ(RunReadOnly(r.cmds), r.want);
+    EXPECT_EQ(ReadFile("T.dbf"), table);
+    EXPECT_EQ(ReadFile("TN.ndx"), index);
+    EXPECT_EQ(Temporaries(), 0);
+  }
+}
