@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/shell.h"
@@ -30,6 +31,60 @@ static WorkArea* wa(int area) {
 static DbfTable* tbl(int area) {
   WorkArea* w = wa(area);
   return w && w->table.fp ? &w->table : nullptr;
+}
+
+// ---- locks ----
+
+// The locks of one change or one read on an area's files: the table, and the open
+// indexes (for a read, the controlling one) when the operation uses them. Taking
+// them, a handle whose file another process (or another area) changed takes the
+// record count again, an index its position from the current record, and a file
+// written whole over the one the handle has open is opened again.
+struct AreaLock {
+  WorkArea* w;
+  bool exclusive;
+  int nndx = 0;
+  FileLock table, ndx[kNdxSlots];
+  AreaLock(WorkArea* area, bool excl, bool indexes);
+  ~AreaLock();
+  AreaLock(const AreaLock&) = delete;
+  AreaLock& operator=(const AreaLock&) = delete;
+};
+
+static bool _ndxStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
+
+AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive(excl) {
+  if (!w || !w->table.fp) return;
+  DbfTable& t = w->table;
+  FileSeen s = flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
+  if (s == FileSeen::Replaced) {
+    flUnlock(table, t.fp.get(), false, t.stamp);
+    int rno = t.rno;
+    std::string row = t.row;
+    if (dbfOpen(t, std::string(t.filename)) != 0) return;
+    flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
+    if (dbfSkipTo(t, rno) != 0) t.eof = 1;
+  } else if (s == FileSeen::Changed) {
+    dbfRecCount(t);
+  }
+  const int a = static_cast<int>(w - db);
+  nndx = indexes ? w->nndx : std::min(w->nndx, 1);
+  for (int i = 0; i < nndx; ++i) {
+    NdxFile& h = w->ndx[i];
+    s = flLock(ndx[i], h.fp.get(), exclusive, OS_MapName(h.fn), h.stamp);
+    if (s == FileSeen::Replaced) {
+      flUnlock(ndx[i], h.fp.get(), false, h.stamp);
+      if (ndxOpen(h, std::string(h.fn)) != 0) continue;
+      flLock(ndx[i], h.fp.get(), exclusive, OS_MapName(h.fn), h.stamp);
+    }
+    if (s != FileSeen::Same) _ndxStale[a][i] = true;
+  }
+}
+
+AreaLock::~AreaLock() {
+  if (!w) return;
+  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx[i], w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
+  flUnlock(table, w->table.fp.get(), exclusive, w->table.stamp);
 }
 
 // ---- keys of the open indexes ----
@@ -356,6 +411,7 @@ int dbSetRow(int area, const std::string& image) {
 int dbReplace(int area) {
   DbfTable* t = tbl(area);
   if (!t) return 0;
+  AreaLock lock(wa(area), true, true);
   WorkArea* w = wa(area);
   int a = areaNo(area);
   bool haveOld = _row0 && _row0->size() == t->row.size();
@@ -420,6 +476,7 @@ int dbDelToggle(int area) {
 int dbTop(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
+  AreaLock lock(wa(area), false, false);
   WorkArea* w = wa(area);
   if (w->nndx == 0) return dbfSkipTo(*t, 0);
   int r = entryRec(*t, w->ndx[0], ndxTop(w->ndx[0]));  // empty: a number outside the table
@@ -432,7 +489,15 @@ int dbSkip(int area, int n) {
   if (!t) return -1;
   if (n == 0) return 0;
   WorkArea* w = wa(area);
+  AreaLock lock(w, false, false);
   if (w->nndx == 0) return dbfSkip(*t, n);
+  const int a = areaNo(area);
+  if (_ndxStale[a][0]) {
+    // The index changed since the position was taken: it is found again from the
+    // current record.
+    _ndxStale[a][0] = false;
+    ndxFindRno(w->ndx[0], t->rno, ndxKey(a, w->ndx[0]));
+  }
   // Once the index has run off an end every further step gives -1 too, so the
   // steps stop there (SKIP 1E10 must not step two thousand million times).
   int r = 1;
@@ -452,6 +517,7 @@ int dbSkip(int area, int n) {
 int dbSkipTo(int area, int n) {
   DbfTable* t = tbl(area);
   if (!t) return -2;
+  AreaLock lock(wa(area), false, false);
   if (t->rmax < 1) {
     t->rno = 0;
     t->eof = 1;
@@ -473,6 +539,7 @@ int dbFind(int area, int len, const std::string& text) {
   DbfTable* t = tbl(area);
   WorkArea* w = wa(area);
   if (!t || w->nndx < 1) return -1;
+  AreaLock lock(w, false, false);
   int r = entryRec(*t, w->ndx[0], ndxFind(w->ndx[0], len, text));
   ndxChk(area);
   if (r >= 1)
@@ -484,6 +551,7 @@ int dbFind(int area, int len, const std::string& text) {
 
 int dbAppend(int area) {
   DbfTable* t = tbl(area);
+  AreaLock lock(wa(area), true, true);
   if (t && dbWritable(area, true) != 0) return -4;
   return t ? dbfChk(*t, dbfAppend(*t)) : -1;
 }
@@ -491,6 +559,7 @@ int dbAppend(int area) {
 int dbRemove(int area) {
   _row0.reset();
   DbfTable* t = tbl(area);
+  AreaLock lock(wa(area), true, false);
   return t ? dbfChk(*t, dbfRemove(*t)) : -1;
 }
 
@@ -519,6 +588,7 @@ int dbDropNewRec(int area) {
 int dbAddNewRec(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
+  AreaLock lock(wa(area), true, true);
   if (int rc = dbfAppendRow(*t, t->row); rc != 0) {
     dbDropNewRec(area);
     return dbfChk(*t, rc);
@@ -534,11 +604,13 @@ int dbAddNewRec(int area) {
 
 int dbDelete(int area) {
   DbfTable* t = tbl(area);
+  AreaLock lock(wa(area), true, false);
   return t ? dbfChk(*t, dbfDelete(*t)) : -1;
 }
 
 int dbRecall(int area) {
   DbfTable* t = tbl(area);
+  AreaLock lock(wa(area), true, false);
   return t ? dbfChk(*t, dbfRecall(*t)) : -1;
 }
 
@@ -549,6 +621,7 @@ int dbPack(int area) {
   if (!t) return -1;
   if (dbWritable(area, true) != 0) return -4;
   const std::string fn = t->filename;
+  AreaLock lock(wa(area), true, true);
   std::vector<DbUse> uses = dbUsesOf(OS_MapName(fn));
   int rc = dbfPack(*t);
   if (rc == -4) {
@@ -596,6 +669,8 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   Steps code;
   if (ndxKeyCode(expr, code) == -5) return -5;
   WorkArea* w = wa(-1);
+  // The table stays as it is while the index is built over it.
+  AreaLock lock(w, false, false);
   const std::string name = FnExtDflt(fn, ".ndx");
   const std::string path = OS_MapName(name);
   // The index is built whole beside the file it replaces, which every slot that

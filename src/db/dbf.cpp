@@ -258,6 +258,7 @@ int dbfClose(DbfTable& t) {
   t.filename.clear();
   t.fp.reset();
   t.readonly = 0;
+  t.stamp = FileStamp{};
   t.cols = 0;
   t.rmax = 0;
   t.rno = 0;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "db/filelock.h"
+
 constexpr int kDbfHeader = 521;      // header bytes; records start here
 constexpr int kDbfMaxFields = 32;
 constexpr int kDbfMaxRecords = 65535;  // the record count is 16 bits wide
@@ -34,6 +36,7 @@ struct DbfTable {
   int modified = 0;      // the file was changed: closing stamps the date
   int failed = 0;        // a write failed that no one has reported yet: closing gives -4
   int readonly = 0;      // opened for reading only: the file takes no write (every write gives -4)
+  FileStamp stamp;       // the file as this handle last saw it, for the work areas' locks
 };
 
 // Every function returns 0 or a negative code; a closed handle gives -1. A write

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/filelock.h"
 #include "vm/run.h"
 
 constexpr int kNdxPage = 512;
@@ -35,6 +36,7 @@ struct NdxFile {
   std::string fn;  // file name with extension, as given
   NdxFp fp;        // null while closed
   int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
+  FileStamp stamp;   // the file as this handle last saw it, for the work areas' locks
   int root = 0;
   int pages = 0;
   char ktype = 'C';  // 'C' or 'N'

@@ -1,0 +1,88 @@
+// Two and three processes on one table and its index: appenders that lose no
+// record and keep the shared index whole, and a reader that never sees damage.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/db.h"
+#include "db/ndx.h"
+#include "testutil.h"
+
+namespace {
+
+// Runs one command in a child process; the child's exit status is 0 when the
+// command recorded no message, 1 otherwise (the message goes to standard error).
+pid_t Spawn(const std::string& cmd) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dbInit();
+    std::string msg = Cmd(cmd);
+    if (!msg.empty()) std::fprintf(stderr, "%s: %s\n", cmd.c_str(), msg.c_str());
+    std::fflush(nullptr);
+    _exit(msg.empty() ? 0 : 1);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(SharedFiles, AppendersKeepEveryRecordAndTheIndexAReaderSeesNoDamage) {
+  TempDir tmp;
+  dbReset();
+  {
+    DbfTable t;
+    ASSERT_EQ(dbfCreate(t, "T"), 0);
+    dbfFld(t, 1, "NAME", 'C', 6, 0);
+    dbfFld(t, 0, "", ' ', 0, 0);
+    dbfClose(t);
+  }
+  ASSERT_EQ(Cmd("USE T"), "");
+  ASSERT_EQ(Cmd("INDEX ON NAME TO TN"), "");
+  dbReset();
+  const int n = 800;
+  for (const char* who : {"A", "B"}) {
+    WriteFile(std::string("W") + who + ".cmd",
+              std::string("USE T INDEX TN\nSTORE 0 TO N\nDO WHILE N < ") + std::to_string(n) +
+                  "\nSTORE N + 1 TO N\nAPPEND BLANK\nREPLACE NAME WITH \"" + who + "\" + STR(N, 5)\nENDDO\n");
+  }
+  // The reader walks the whole index again and again while the others append.
+  WriteFile("R.cmd", "USE T INDEX TN\nSTORE 0 TO K\nDO WHILE K < 60\nSTORE K + 1 TO K\nGO TOP\nCOUNT TO C\nENDDO\n");
+  pid_t a = Spawn("DO WA"), b = Spawn("DO WB"), r = Spawn("DO R");
+  EXPECT_EQ(Wait(a), 0);
+  EXPECT_EQ(Wait(b), 0);
+  EXPECT_EQ(Wait(r), 0);
+  // Every record once, and the index holds each of them once, in key order.
+  DbfTable t;
+  ASSERT_EQ(dbfOpen(t, "T"), 0);
+  EXPECT_EQ(t.rmax, 2 * n);
+  std::map<std::string, int> names;
+  for (int rno = 1; rno <= t.rmax; ++rno) {
+    dbfSkipTo(t, rno);
+    ++names[fldget(t, 0)];
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(2 * n));
+  NdxFile h;
+  ASSERT_EQ(ndxOpen(h, "TN"), 0);
+  std::vector<std::string> walked;
+  for (int rno = ndxTop(h); rno > 0; rno = ndxFwd(h)) {
+    dbfSkipTo(t, rno);
+    walked.push_back(fldget(t, 0));
+  }
+  EXPECT_FALSE(ndxDamaged(h));
+  std::vector<std::string> sorted;
+  for (const auto& [name, count] : names) sorted.push_back(name);
+  EXPECT_EQ(walked, sorted);
+  ndxClose(h);
+  dbfClose(t);
+}
