@@ -108,9 +108,7 @@ int OpRecall1(int sp, Stack& stk) { return markWalk(sp, stk, false); }
 
 int OpPack(int, Stack&) {
   if (!DbChk()) return 0;
-  dbPack(-1);
-  if (Talk()) std::printf("PACK COMPLETE, %05d RECORDS COPIED\n", dbRMAX(-1));
-  dbReindex(Talk());  // the open indexes are rebuilt over the packed table
+  dbPack(-1, Talk());
   return 0;
 }
 

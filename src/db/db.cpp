@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "shell/shell.h"
 #include "support/files.h"
@@ -614,29 +615,6 @@ int dbRecall(int area) {
   return t ? dbfChk(*t, dbfRecall(*t)) : -1;
 }
 
-// The packed table replaces the file: every other area that has it open takes the
-// new file too.
-int dbPack(int area) {
-  DbfTable* t = tbl(area);
-  if (!t) return -1;
-  if (dbWritable(area, true) != 0) return -4;
-  const std::string fn = t->filename;
-  AreaLock lock(wa(area), true, true);
-  std::vector<DbUse> uses = dbUsesOf(OS_MapName(fn));
-  int rc = dbfPack(*t);
-  if (rc == -4) {
-    t->failed = 0;
-    writeFailed(fn);
-  }
-  struct stat now;
-  if (!t->fp || fstat(fileno(t->fp.get()), &now) != 0) return rc;
-  for (const DbUse& u : uses) {
-    DbfTable& other = db[u.area].table;
-    if (u.slot < 0 && !sameFile(other.fp.get(), now)) dbfOpen(other, std::string(other.filename));
-  }
-  return rc;
-}
-
 // The key text of a value left by an index expression while building: a string's
 // characters, a number's text, nothing for any other value.
 static std::string _getNdxVal(const std::string& v) {
@@ -661,45 +639,25 @@ static void reopenSlots(const std::vector<DbUse>& slots) {
   }
 }
 
-int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
+// Builds the index of expr over the selected area, in its current order, into a
+// new file at the temporary whole (begun on the index's path); name is the index
+// file as the messages give it. ndxCreate's code. complete: every key is in the
+// new file, which may take the place of the old. The first error (a key that
+// cannot be computed, a failed write) is recorded once the build is over.
+static int buildIndex(const std::string& expr, const std::string& name, WholeFile& whole, int talk, bool& complete) {
   DbfTable* t = tbl(-1);
-  if (!t) return -1;
-  // A key that does more than compute a key would make a file that cannot be
-  // opened again: it is refused before anything is built or run.
-  Steps code;
-  if (ndxKeyCode(expr, code) == -5) return -5;
-  WorkArea* w = wa(-1);
-  // The table stays as it is while the index is built over it.
-  AreaLock lock(w, false, false);
-  const std::string name = FnExtDflt(fn, ".ndx");
-  const std::string path = OS_MapName(name);
-  // The index is built whole beside the file it replaces, which every slot that
-  // has it open goes on using until the new one is in place.
-  std::vector<DbUse> slots;
-  bool here = false;
-  for (const DbUse& u : dbUsesOf(path)) {
-    if (u.slot < 0) continue;
-    if (db[u.area].ndx[u.slot].readonly) return writeFailed(name);
-    slots.push_back(u);
-    here = here || u.area == _area;
-  }
-  // Rebuilding an index that is open here: walk in file order.
-  int nndx = w->nndx;
-  if (here) w->nndx = 0;
   dbTop(-1);
   std::string v;
   EvalExpr(expr, kMaxKeyText + 1, v);
   char typ = 'C';
   int len = 0, dec = 0;
   if (!v.empty()) GetTyp(v, typ, len, dec);
-  WholeFile whole;
   NdxFile h;
-  int rc = WholeBegin(whole, path) != 0 ? -1 : ndxCreate(h, whole.path, expr, typ, len);
+  int rc = ndxCreate(h, whole.path, expr, typ, len);
   int count = 0;
   int firstErr = 0;
   std::optional<std::string> firstMsg;
   bool writeErr = false;
-  // The first error is reported once the build is over.
   auto keepErr = [&]() {
     if (firstErr == 0) {
       firstErr = errnum;
@@ -725,19 +683,137 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     dbSkip(-1, 1);
   }
   ndxClose(h);
-  if (here) w->nndx = nndx;
-  if (rc == 0 && !writeErr) {
-    if (WholeCommit(whole) == 0) {
-      reopenSlots(slots);
-    } else {
-      writeFailed(name);
-      keepErr();
-    }
-  }
+  complete = rc == 0 && !writeErr;
   if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
   if (firstErr != 0) {
     errnum = firstErr;
     errmsg = firstMsg;
+  }
+  return rc;
+}
+
+// The index slots that have the file at path open; here: one of them is in the
+// selected area.
+static std::vector<DbUse> ndxUses(const std::string& path, bool& here) {
+  std::vector<DbUse> slots;
+  here = false;
+  for (const DbUse& u : dbUsesOf(path)) {
+    if (u.slot < 0) continue;
+    slots.push_back(u);
+    here = here || u.area == _area;
+  }
+  return slots;
+}
+
+int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
+  DbfTable* t = tbl(-1);
+  if (!t) return -1;
+  // A key that does more than compute a key would make a file that cannot be
+  // opened again: it is refused before anything is built or run.
+  Steps code;
+  if (ndxKeyCode(expr, code) == -5) return -5;
+  WorkArea* w = wa(-1);
+  // The table stays as it is while the index is built over it.
+  AreaLock lock(w, false, false);
+  const std::string name = FnExtDflt(fn, ".ndx");
+  const std::string path = OS_MapName(name);
+  // The index is built whole beside the file it replaces, which every slot that
+  // has it open goes on using until the new one is in place.
+  bool here = false;
+  std::vector<DbUse> slots = ndxUses(path, here);
+  for (const DbUse& u : slots)
+    if (db[u.area].ndx[u.slot].readonly) return writeFailed(name);
+  // Rebuilding an index that is open here: walk in file order.
+  int nndx = w->nndx;
+  if (here) w->nndx = 0;
+  WholeFile whole;
+  bool complete = false;
+  int rc = WholeBegin(whole, path) != 0 ? -1 : buildIndex(expr, name, whole, talk, complete);
+  if (here) w->nndx = nndx;
+  if (complete) {
+    if (WholeCommit(whole) == 0)
+      reopenSlots(slots);
+    else if (errnum == 0)
+      writeFailed(name);
+  }
+  return rc;
+}
+
+// The packed table is written beside the table, the open indexes are built over
+// it beside theirs, and only then do they all take the place of the old files, the
+// table first: a kill leaves the old table or the packed one, and its indexes as
+// they were for it only in the moment between the renames. Every other area that
+// has the table or one of the indexes open takes the new file too.
+int dbPack(int area, int talk) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (dbWritable(area, true) != 0) return -4;
+  const int a = areaNo(area);
+  WorkArea* w = &db[a];
+  const std::string fn = t->filename;
+  AreaLock lock(w, true, true);
+  std::vector<DbUse> uses = dbUsesOf(OS_MapName(fn));
+  WholeFile packed;
+  int rc = dbfPackBegin(*t, packed);
+  DbfTable copy;  // the packed table, while it is not yet in place
+  if (rc == 0 && packed.temporary && dbfOpen(copy, packed.path) != 0) rc = -4;
+  if (rc == -4) {
+    t->failed = 0;
+    writeFailed(fn);
+  }
+  if (talk) std::printf("PACK COMPLETE, %05d RECORDS COPIED\n", copy.fp ? copy.rmax : t->rmax);
+  bool complete = rc == 0;
+  // Each open index is built over the packed table, in file order, with the area
+  // holding the packed table meanwhile.
+  const int nndx = w->nndx, saved = _area;
+  std::vector<std::unique_ptr<WholeFile>> built;
+  std::vector<std::vector<DbUse>> builtUses;
+  const bool swapped = complete && copy.fp;
+  if (swapped) std::swap(w->table, copy);
+  _area = a;
+  w->nndx = 0;
+  for (int i = 0; i < nndx && complete; ++i) {
+    const std::string ifn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]), path = OS_MapName(ifn);
+    if (talk) std::printf("\nREINDEXING INDEX FILE - %s\n", ifn.c_str());
+    bool here = false;
+    builtUses.push_back(ndxUses(path, here));
+    built.push_back(std::make_unique<WholeFile>());
+    bool done = false;
+    if (WholeBegin(*built.back(), path) != 0) {
+      writeFailed(ifn);
+      rc = -4;
+    } else if (buildIndex(expr, ifn, *built.back(), talk, done) != 0 || !done) {
+      rc = -4;
+    }
+    complete = rc == 0;
+  }
+  w->nndx = nndx;
+  _area = saved;
+  if (swapped) std::swap(w->table, copy);
+  copy.modified = 0;
+  dbfClose(copy);
+  t = &w->table;
+  if (!complete) return rc;  // the table and its indexes stay as they were
+  if (dbfPackEnd(*t, packed) != 0) {
+    t->failed = 0;
+    return writeFailed(fn);
+  }
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (WholeCommit(*built[i]) == 0)
+      reopenSlots(builtUses[i]);
+    else
+      rc = writeFailed(ndxGetFn(w->ndx[i]));
+  }
+  // The index builds walked the packed table to its end: so the area is left.
+  if (nndx > 0 && t->rmax > 0) {
+    dbfSkipTo(*t, -1);
+    t->eof = 1;
+  }
+  struct stat now;
+  if (!t->fp || fstat(fileno(t->fp.get()), &now) != 0) return rc;
+  for (const DbUse& u : uses) {
+    DbfTable& other = db[u.area].table;
+    if (u.slot < 0 && !sameFile(other.fp.get(), now)) dbfOpen(other, std::string(other.filename));
   }
   return rc;
 }

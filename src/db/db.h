@@ -112,7 +112,9 @@ int dbAddNewRec(int area);
 int dbDropNewRec(int area);
 int dbDelete(int area);
 int dbRecall(int area);
-int dbPack(int area);
+// Drops the records marked "*" and rebuilds the area's open indexes over the rest;
+// with talk, reports as it goes.
+int dbPack(int area, int talk = 0);
 int dbDispStruc(int area);
 
 // Builds a new index file over the selected area, in its current order: 0, or

@@ -390,11 +390,9 @@ static int _dbfPackInPlace(DbfTable& t) {
   return 0;
 }
 
-// The packed table written whole to a temporary beside the table, flushed and
-// renamed over it, then reopened: a kill or a failed write at any moment leaves
-// the table with either all its old records or only its kept ones. The header is
-// carried over byte for byte with the new count.
-static int _dbfPackWhole(DbfTable& t, WholeFile& w) {
+// The packed table written whole to the temporary w beside the table; the header
+// is carried over byte for byte with the new count.
+static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
   DbfTable out;
   out.fp.reset(std::fopen(w.path.c_str(), "r+b"));
   if (!out.fp) return -4;
@@ -423,30 +421,53 @@ static int _dbfPackWhole(DbfTable& t, WholeFile& w) {
   h[2] = static_cast<unsigned char>((kept >> 8) & 0xFF);
   const unsigned char mark = 0x1A;
   if (writeAt(out, at, &mark, 1) != 0 || writeAt(out, 0, h, sizeof h) != 0) return -4;
-  if (std::fclose(out.fp.release()) != 0 || WholeCommit(w) != 0) return -4;
-  std::string fn = t.filename;
-  if (dbfOpen(t, fn) != 0) return -4;
-  t.modified = 1;
-  return 0;
+  return std::fclose(out.fp.release()) == 0 ? 0 : -4;
 }
 
-int dbfPack(DbfTable& t) {
+// Record 1 current after a pack (none when the table is empty).
+static void _dbfPacked(DbfTable& t) {
+  t.rno = 1;
+  if (t.rmax > 0)
+    _dbfRead(t);
+  else
+    t.eof = 1;
+}
+
+int dbfPackBegin(DbfTable& t, WholeFile& w) {
   if (!t.fp) return -1;
   if (t.readonly) {
     t.failed = 1;
     return -4;
   }
   _dbfSyncRmax(t);
-  WholeFile w;
-  int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? -4 : w.temporary ? _dbfPackWhole(t, w) : _dbfPackInPlace(t);
-  if (rc != 0) t.failed = 1;
-  if (!t.fp) return rc;  // the packed table is in place but did not open again
-  t.rno = 1;
-  if (t.rmax > 0)
-    _dbfRead(t);
-  else
-    t.eof = 1;
+  int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? -4 : w.temporary ? _dbfPackCopy(t, w) : _dbfPackInPlace(t);
+  if (rc != 0) {
+    WholeDrop(w);
+    t.failed = 1;
+  }
+  if (!w.temporary) _dbfPacked(t);
   return rc;
+}
+
+int dbfPackEnd(DbfTable& t, WholeFile& w) {
+  if (!t.fp) return -1;
+  if (!w.temporary) return 0;  // packed in place
+  if (WholeCommit(w) != 0) {
+    t.failed = 1;
+    _dbfPacked(t);
+    return -4;
+  }
+  // The handle takes the packed file.
+  if (dbfOpen(t, std::string(t.filename)) != 0) return -4;
+  t.modified = 1;
+  _dbfPacked(t);
+  return 0;
+}
+
+int dbfPack(DbfTable& t) {
+  WholeFile w;
+  int rc = dbfPackBegin(t, w);
+  return rc != 0 ? rc : dbfPackEnd(t, w);
 }
 
 int dbfPutRaw(DbfTable& t, int r, const std::string& bytes) {

@@ -58,6 +58,15 @@ int dbfRecall(DbfTable& t);
 int dbfSkip(DbfTable& t, int n);    // -2 when the target is outside the table
 int dbfSkipTo(DbfTable& t, int n);  // 0 first, -1 last; -2 when outside the table
 int dbfPack(DbfTable& t);           // drops the records marked "*"
+// PACK in two steps, for a caller that builds files over the packed table before
+// it takes the table's place: dbfPackBegin writes the packed table to the
+// temporary w beside the table (or, when the folder takes no new file, packs the
+// table in place and leaves nothing for dbfPackEnd to do); dbfPackEnd puts it in
+// place and reopens the handle on it. A WholeFile dropped between the two leaves
+// the table as it was.
+struct WholeFile;
+int dbfPackBegin(DbfTable& t, WholeFile& w);
+int dbfPackEnd(DbfTable& t, WholeFile& w);
 // Record slots past the counted records (a sort's scratch area): record r >= 1 read
 // or written whole, whatever rmax says, without changing the count or the current
 // record. dbfGetRaw gives -2 when the slot does not hold a whole record.

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "compiler/compile.h"
@@ -403,12 +405,27 @@ TEST(WholeFiles, PackIsAllOrNothing) {
     }
     WholeSweep(".");
   }
-  // Killed at the reindex that follows, the table is packed.
-  Child child = RunChild({"USE T INDEX TN", "PACK"}, "ndx-write:3:kill", 0);
-  EXPECT_TRUE(child.killed);
+  // Killed or failing as it rebuilds the index over the packed table, PACK leaves
+  // the table and the index as they were.
+  const std::string oldIndex = ReadFile("TN.ndx");
+  for (const char* hook : {"ndx-write:3:kill", "ndx-write:3:fail"}) {
+    SCOPED_TRACE(hook);
+    Child child = RunChild({"USE T INDEX TN", "PACK"}, hook, 0);
+    EXPECT_EQ(ReadFile("T.dbf"), old);
+    EXPECT_EQ(ReadFile("TN.ndx"), oldIndex);
+    WholeSweep(".");
+  }
+  // Done, the index holds the packed records.
+  EXPECT_EQ(RunChild({"USE T INDEX TN", "PACK"}, "", 0).msg, "");
   EXPECT_EQ(names(deleted), live);
   EXPECT_EQ(deleted, 0);
-  WholeSweep(".");
+  std::vector<std::string> keys, want = live;
+  std::istringstream walked(IndexOrder("TN"));
+  for (std::string k; walked >> k;) keys.push_back(k);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  std::sort(keys.begin(), keys.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(keys, want);
   // Packed with the table open in two areas: both go on with the packed file.
   WriteFile("T.dbf", old);
   dbReset();
