@@ -41,6 +41,7 @@ fuzz:
 
 # XQ7 against sqlite3 and python3, whole process against whole process (a few minutes).
 bench: build
+	@bash scripts/deps.sh bench
 	@bash bench/compare.sh build
 
 install: build

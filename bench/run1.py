@@ -2,10 +2,16 @@
 """Runs one command as a whole process and prints its wall time in seconds and its
 peak resident memory in KiB: "0.1234 5120".
 
+The command runs under /usr/bin/time, which reports the peak memory: a child forked
+from this script would count the script's own memory as its peak. Both sides of a
+comparison pay the same small start-up of /usr/bin/time.
+
 Usage: run1.py STDIN STDOUT COMMAND [ARG...]   (STDIN and STDOUT are file names)
 """
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -13,22 +19,16 @@ def main():
     if len(sys.argv) < 4:
         sys.exit("usage: run1.py STDIN STDOUT COMMAND [ARG...]")
     stdin, stdout, argv = sys.argv[1], sys.argv[2], sys.argv[3:]
-    fin = os.open(stdin, os.O_RDONLY)
-    fout = os.open(stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-    t0 = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        os.dup2(fin, 0)
-        os.dup2(fout, 1)
-        try:
-            os.execvp(argv[0], argv)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
-    t1 = time.perf_counter()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"run1: {' '.join(argv)} failed with {status}")
-    print(f"{t1 - t0:.4f} {usage.ru_maxrss}")
+    with tempfile.NamedTemporaryFile("r", suffix=".mem") as mem, \
+            open(stdin, "rb") as fin, open(stdout, "wb") as fout:
+        t0 = time.perf_counter()
+        rc = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", mem.name] + argv,
+                             stdin=fin, stdout=fout)
+        t1 = time.perf_counter()
+        if rc != 0:
+            sys.exit(f"run1: {' '.join(argv)} failed with {rc}")
+        peak = mem.read().split()[-1]
+    print(f"{t1 - t0:.4f} {peak}")
 
 
 main()

@@ -91,6 +91,8 @@ int dbInit() {
   _area = 0;
   for (WorkArea& w : db) {
     w.table.fp.reset();
+    w.table.cache.reset();
+    w.table.held = 0;
     w.nndx = 0;
   }
   _row0.reset();
@@ -484,6 +486,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   if (!v.empty()) GetTyp(v, typ, len, dec);
   NdxFile h;
   int rc = ndxCreate(h, fn, expr, typ, len);
+  ndxHold(h);  // the pages are written when the index is complete
   int count = 0;
   int firstErr = 0;
   std::optional<std::string> firstMsg;
@@ -513,7 +516,13 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     dbSkip(-1, 1);
   }
   if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
-  ndxClose(h);
+  std::string made = ndxGetFn(h);
+  if (ndxClose(h) == -4 && firstErr == 0) {
+    writeFailed(made);
+    firstErr = errnum;
+    firstMsg = errmsg;
+    errnum = 0;
+  }
   if (firstErr != 0) {
     errnum = firstErr;
     errmsg = firstMsg;

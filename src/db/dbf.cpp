@@ -3,8 +3,6 @@
 #include "db/dbf.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,36 +28,24 @@ static long recOffset(const DbfTable& t, int r) {
 // the file, with a gap of empty records before it; the count written back with the
 // next change is then the true one.
 static int _dbfCountHeld(DbfTable& t, int count) {
-  struct stat st;
-  if (fstat(fileno(t.fp.get()), &st) != 0 || t.reclen < 1) return count;
-  long held = (static_cast<long>(st.st_size) - kDbfHeader) / t.reclen;
+  if (t.reclen < 1) return count;
+  long held = (fcSize(*t.cache) - kDbfHeader) / t.reclen;
   if (held < 0) held = 0;
   return held < count ? static_cast<int>(held) : count;
 }
 
-// Records are read and written with one system call each at their offset, past the
-// stream's buffer: every write reaches the file at once, so that another handle on
-// the same file (a file listing, a copy) sees the table as it stands, and a process
-// that ends after a command has lost nothing.
+// Records are read and written through the file's cache, which every handle on the
+// same file shares: a write through one handle is seen at once through every other
+// (a file listing, a copy, the same table in two areas). Unless the table is held,
+// every write reaches the file at once, so a process that ends after a command has
+// lost nothing.
 static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = pread(fileno(t.fp.get()), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
-    if (k <= 0) break;
-    got += static_cast<size_t>(k);
-  }
-  return got;
+  return fcRead(*t.cache, fileno(t.fp.get()), offset, bytes, n);
 }
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  size_t put = 0;
-  while (put < n) {
-    ssize_t k = pwrite(fileno(t.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
-    if (k <= 0) break;
-    put += static_cast<size_t>(k);
-  }
-  if (put < n) {
+  if (fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
     t.failed = 1;
     return -4;
   }
@@ -156,7 +142,11 @@ int dbfCreate(DbfTable& t, const std::string& name) {
   std::string fn = dbfName(name);
   DbfFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
   if (!f) return -2;
+  FileCacheRef cache = fcAttach(fileno(f.get()), true);
+  if (!cache) return -2;
   t.fp = std::move(f);
+  t.cache = std::move(cache);
+  t.held = 0;
   t.filename = fn;
   t.rmax = 0;
   t.rno = 1;
@@ -208,10 +198,14 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   std::string fn = dbfName(name);
   DbfFile f(std::fopen(OS_MapName(fn).c_str(), "r+b"));
   if (!f) return -1;
+  FileCacheRef cache = fcAttach(fileno(f.get()), false);
+  if (!cache) return -1;
   unsigned char h[kDbfHeader];
-  if (std::fread(h, 1, sizeof h, f.get()) < sizeof h) return -2;
+  if (fcRead(*cache, fileno(f.get()), 0, h, sizeof h) < sizeof h) return -2;
   if (h[0] != 2) return -3;
   t.fp = std::move(f);
+  t.cache = std::move(cache);
+  t.held = 0;
   t.filename = fn;
   t.rmax = h[1] | (h[2] << 8);
   t.upd_day = h[3];
@@ -240,15 +234,24 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   return 0;
 }
 
+void dbfHold(DbfTable& t) {
+  if (!t.fp) return;
+  fcHold(*t.cache, fileno(t.fp.get()));
+  ++t.held;
+}
+
 int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
   int rc = t.modified ? _dbfUpdHdrDate(t) : 0;
+  for (; t.held > 0; --t.held)
+    if (fcRelease(*t.cache) != 0) rc = -4;
   if (t.failed) rc = -4;
   t.failed = 0;
   clearFields(t);
   t.row.clear();
   t.filename.clear();
   t.fp.reset();
+  t.cache.reset();
   t.cols = 0;
   t.rmax = 0;
   t.rno = 0;
@@ -360,20 +363,26 @@ int dbfSkipTo(DbfTable& t, int n) {
 int dbfPack(DbfTable& t) {
   if (!t.fp) return -1;
   _dbfSyncRmax(t);
+  // The kept records are moved in memory and written in large pieces before the
+  // count changes.
+  fcHold(*t.cache, fileno(t.fp.get()));
   int kept = 0;
-  for (int r = 1; r <= t.rmax; ++r) {
+  bool failed = false;
+  for (int r = 1; r <= t.rmax && !failed; ++r) {
     t.rno = r;
     _dbfRead(t);
     if (t.eof) break;  // records missing from a damaged file end the table
     if (t.row[0] == '*') continue;
-    // A failed move leaves the count as it was: no kept record is lost, though
-    // records after the failure may then stand twice.
-    if (kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0) {
-      t.rno = 1;
-      _dbfRead(t);
-      return -4;
-    }
+    failed = kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0;
     ++kept;
+  }
+  // A failed move leaves the count as it was: no kept record is lost, though
+  // records after the failure may then stand twice.
+  if (fcRelease(*t.cache) != 0 || failed) {
+    t.failed = 1;
+    t.rno = 1;
+    _dbfRead(t);
+    return -4;
   }
   int rmax = t.rmax;
   t.rmax = kept;

@@ -135,17 +135,11 @@ static int damaged(NdxFile& h) {
   return -1;
 }
 
-// Pages are read and written with one system call each at their offset, never
-// through the stream's buffer, so no buffer holds an old copy of a page that another
-// handle on the file has written since.
-static size_t readAt(std::FILE* fp, long offset, void* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = pread(fileno(fp), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
-    if (k <= 0) break;
-    got += static_cast<size_t>(k);
-  }
-  return got;
+// Pages are read and written through the file's cache, which every handle on the
+// same file shares, so no handle reads an old copy of a page that another has
+// written since.
+static size_t readAt(NdxFile& h, long offset, void* bytes, size_t n) {
+  return fcRead(*h.cache, fileno(h.fp.get()), offset, bytes, n);
 }
 
 static int rdNode(NdxFile& h, int pno) {
@@ -155,7 +149,7 @@ static int rdNode(NdxFile& h, int pno) {
   nd.n = 0;
   nd.nxt = 0;
   if (pno < 1 || pno >= h.pages) return damaged(h);
-  if (readAt(h.fp.get(), static_cast<long>(pno) * kNdxPage, nd.buf.data(), kNdxPage) != kNdxPage)
+  if (readAt(h, static_cast<long>(pno) * kNdxPage, nd.buf.data(), kNdxPage) != kNdxPage)
     return damaged(h);
   int n = nd.buf[0];
   if (n > h.maxitms) return damaged(h);
@@ -168,15 +162,10 @@ static int rdNode(NdxFile& h, int pno) {
   return 0;
 }
 
-// Every write is handed to the system at once; -4 when it did not get there whole.
+// Unless the index is held, every write is handed to the system at once; -4 when
+// it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
-  size_t put = 0;
-  while (put < n) {
-    ssize_t k = pwrite(fileno(h.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
-    if (k <= 0) break;
-    put += static_cast<size_t>(k);
-  }
-  return put < n ? -4 : 0;
+  return fcWrite(*h.cache, fileno(h.fp.get()), offset, bytes, n) == 0 ? 0 : -4;
 }
 
 static int wrPage(NdxFile& h, Node& nd) {
@@ -410,6 +399,9 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "wb"));
   if (!fp) return -1;
+  // Through the cache: another handle on this file must not keep its old pages.
+  FileCacheRef cache = fcAttach(fileno(fp.get()), true);
+  if (!cache) return -1;
   unsigned char page[2 * kNdxPage] = {};
   int itmlen = keylen + 4;
   put16(page + 2, 1);
@@ -419,7 +411,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (std::fwrite(page, 1, sizeof page, fp.get()) != sizeof page) return -1;
+  if (fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -429,23 +421,22 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
   if (!fp) return -1;
-  // Pages are read and written whole; no stream buffer may hold an old copy of one
-  // that another handle on the file has written since.
-  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
+  FileCacheRef cache = fcAttach(fileno(fp.get()), false);
+  if (!cache) return -1;
   unsigned char page[kNdxPage];
-  if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
+  if (fcRead(*cache, fileno(fp.get()), 0, page, kNdxPage) != kNdxPage) return -2;
   int itmlen = page[7];
   if (itmlen < 5 || itmlen > kNdxMaxKey + 4) return -99;
   char ktype = page[9] == 8 ? 'N' : 'C';
   if (ktype == 'N' && itmlen != kBcdLen + 4) return -99;
   int root = get16(page + 2), pages = get16(page + 4);
-  std::fseek(fp.get(), 0, SEEK_END);
-  long size = std::ftell(fp.get());
+  long size = fcSize(*cache);
   if (pages < 2 || root < 1 || root >= pages || size < static_cast<long>(pages) * kNdxPage) return -3;
   size_t len = 0;
   while (10 + len < kNdxPage && page[10 + len] != 0) len++;
   h.fn = name;
   h.fp = std::move(fp);
+  h.cache = std::move(cache);
   h.root = root;
   h.pages = pages;
   h.ktype = ktype;
@@ -492,9 +483,18 @@ int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char k
   return rc;
 }
 
+void ndxHold(NdxFile& h) {
+  if (!h.fp) return;
+  fcHold(*h.cache, fileno(h.fp.get()));
+  ++h.held;
+}
+
 int ndxClose(NdxFile& h) {
+  int rc = 0;
+  for (; h.held > 0; --h.held)
+    if (fcRelease(*h.cache) != 0) rc = -4;
   h = NdxFile{};
-  return 0;
+  return rc;
 }
 
 static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
@@ -505,7 +505,7 @@ static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
 static bool fresh(NdxFile& h) {
   if (!usable(h)) return false;
   unsigned char b[4];
-  if (readAt(h.fp.get(), 2, b, 4) != 4) return damaged(h), false;
+  if (readAt(h, 2, b, 4) != 4) return damaged(h), false;
   int root = get16(b), pages = get16(b + 2);
   if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
   h.root = root;
