@@ -22,6 +22,7 @@ RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
   e.ok = doEval(text, 50, e.code) == 0 && !e.code.empty();
   if (!e.ok) SynErr(text);
+  e.always = e.ok && text == kNoCondition;
   return e;
 }
 
@@ -30,6 +31,7 @@ bool RunRecExpr(const RecExpr& e, std::string& value) {
 }
 
 bool CondHolds(const RecExpr& cond) {
+  if (cond.always) return errnum == 0;
   std::string v;
   return RunRecExpr(cond, v) && errnum == 0 && L_FmVTLD(v) != 0;
 }
@@ -55,20 +57,37 @@ int ScopedWalk(const std::string& forText, int start, int count, const std::func
   return 0;
 }
 
+// "%05d %c": the record number and the deletion mark.
+static std::string recordHead() {
+  int r = dbRECNO(-1);
+  std::string head;
+  if (r >= 0 && r <= 99999) {
+    head = "00000  ";
+    for (int i = 4; r > 0; --i, r /= 10) head[static_cast<size_t>(i)] = static_cast<char>('0' + r % 10);
+  } else {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%05d  ", r);
+    head = buf;
+  }
+  if (dbDELETED(-1)) head.back() = '*';
+  return head;
+}
+
 void RecordLine(const std::vector<std::string>* values) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%05d %c", dbRECNO(-1), dbDELETED(-1) ? '*' : ' ');
-  SayTxt(0, head);
+  std::string line = recordHead();
   if (values && !values->empty()) {
+    SayTxt(0, line);
     for (const std::string& v : *values) {
       SayVal(-1, v);
       SayTxt(-1, " ");
     }
   } else {
+    // The fields' texts go out as one piece: the same cut at 80 columns.
     for (int f = 0; f < dbCOLS(-1); ++f) {
-      SayTxt(-1, dbVal(-1, f));
-      SayTxt(-1, " ");
+      line += dbVal(-1, f);
+      line += ' ';
     }
+    SayTxt(0, line);
   }
   SayNL();
 }

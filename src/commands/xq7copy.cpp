@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "commands/rundb.h"
 #include "compiler/compile.h"
 #include "db/db.h"
 #include "db/dbf.h"
@@ -20,15 +21,17 @@
 constexpr int kForCodeMax = 50;  // code lines of a compiled FOR condition
 
 int ForCompile(const std::string& text, ForCond& cond) {
-  const std::string src = isBlank(text) ? "1=1" : text;
+  const std::string src = isBlank(text) ? kNoCondition : text;
   if (doEval(src, kForCodeMax, cond.code) != 0 || cond.code.empty()) {
     if (!errnum) SynErr(src);
     return -1;
   }
+  cond.always = src == kNoCondition;
   return 0;
 }
 
 int ForHolds(const ForCond& cond) {
+  if (cond.always) return errnum ? -1 : 1;
   std::string result;
   int r = RunExpr(cond.code, result);
   if (errnum) return -1;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/rundb.h"
 #include "commands/xq7copy.h"
 #include "db/db.h"
 #include "shell/shell.h"
@@ -121,7 +122,7 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   if (dbFno(-1, key) < 0) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
   dbTop(-1);
-  if (xq7CpyToDbf(dbRECNO(-1), 99999, {}, target, "1=1") != 0) return -2;
+  if (xq7CpyToDbf(dbRECNO(-1), 99999, {}, target, kNoCondition) != 0) return -2;
   DbfTable t;
   if (dbfOpen(t, target) != 0) {
     SetErr("FILE DOES NOT EXIST", target);

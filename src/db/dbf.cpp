@@ -471,7 +471,37 @@ static double numPrefix(const std::string& s) {
   return std::strtod(s.substr(start, i - start).c_str(), nullptr);
 }
 
+// True when a text is already what "%*.*f" makes of its own value at this width
+// and decimals: right-aligned, an optional minus before a non-zero number, digits
+// without a leading zero, the point and exactly the decimals, and at most 15
+// significant digits (so that the double read from it gives the same digits back).
+// A number copied from a field of the same width and decimals is such a text.
+static bool _isFieldNum(const std::string& s, int width, int decimals) {
+  const size_t n = s.size();
+  if (n != static_cast<size_t>(width)) return false;
+  auto digit = [&](size_t i) { return i < n && s[i] >= '0' && s[i] <= '9'; };
+  size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  bool minus = i < n && s[i] == '-';
+  if (minus) ++i;
+  const size_t whole = i;
+  while (digit(i)) ++i;
+  if (i == whole || (i - whole > 1 && s[whole] == '0')) return false;
+  if (decimals > 0) {
+    if (i >= n || s[i] != '.') return false;
+    const size_t frac = ++i;
+    while (digit(i)) ++i;
+    if (i - frac != static_cast<size_t>(decimals)) return false;
+  }
+  if (i != n) return false;
+  size_t significant = 0;
+  for (size_t k = whole; k < n; ++k)
+    if (s[k] != '.' && (significant > 0 || s[k] != '0')) ++significant;
+  return significant <= 15 && !(minus && significant == 0);
+}
+
 static std::string numText(const std::string& value, int width, int decimals) {
+  if (_isFieldNum(value, width, decimals)) return value;
   double x = numPrefix(value);
   if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
   int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <list>
-#include <unordered_map>
 #include <vector>
 
 constexpr long kBlock = 8192;                  // bytes of one block, at a multiple of its size
@@ -21,18 +19,23 @@ struct Block {
   long no = 0;                       // block number: the block holds bytes no * kBlock on
   std::vector<unsigned char> bytes;  // kBlock bytes; zero past the end of the file
   long dlo = 0, dhi = 0;             // the held bytes not yet written, dlo == dhi when none
-  std::list<Block*>::iterator used;  // place in the use order
+  unsigned long used = 0;            // when it was last used
+  size_t at = 0;                     // its place in allBlocks
 };
 
-static std::list<Block*> useOrder;  // most recently used first
-static long cachedBytes = 0;
+// Every cached block of every file. A plain array: caches of handles that live to
+// the end of the process may go after every other static object.
+constexpr size_t kMaxBlocks = 8 * (kBudget / kBlock);  // room for blocks that cannot be written out
+static Block* allBlocks[kMaxBlocks];
+static size_t nBlocks = 0;
+static unsigned long useClock = 0;
 
 struct FileCache {
   dev_t dev = 0;
   ino_t ino = 0;
   long size = 0;  // length of the file, held writes included
   long disk = 0;  // length of the file as the system has it
-  std::unordered_map<long, Block> blocks;
+  std::vector<std::unique_ptr<Block>> blocks;  // by block number; null when not cached
   int holds = 0;
   int wfd = -1;     // where held writes go
   int failed = 0;   // a held write that had to make room did not reach the file
@@ -42,13 +45,16 @@ struct FileCache {
 static std::vector<std::weak_ptr<FileCache>> caches;
 
 static void dropBlock(Block& b) {
-  useOrder.erase(b.used);
-  cachedBytes -= kBlock;
-  b.owner->blocks.erase(b.no);
+  Block* last = allBlocks[--nBlocks];
+  last->at = b.at;
+  allBlocks[b.at] = last;
+  b.owner->blocks[static_cast<size_t>(b.no)].reset();
 }
 
 static void dropAll(FileCache& c) {
-  while (!c.blocks.empty()) dropBlock(c.blocks.begin()->second);
+  for (auto& b : c.blocks)
+    if (b) dropBlock(*b);
+  c.blocks.clear();
 }
 
 FileCache::~FileCache() { dropAll(*this); }
@@ -86,38 +92,44 @@ static bool writeHeld(Block& b) {
   return true;
 }
 
-// Makes room for one more block, least recently used first. A held block whose bytes
-// cannot be written stays, and its file reports the failure at its release.
-static void makeRoom() {
-  auto it = useOrder.end();
-  while (cachedBytes + kBlock > kBudget && it != useOrder.begin()) {
-    Block* b = *std::prev(it);
-    if (writeHeld(*b)) {
-      dropBlock(*b);
-    } else {
-      b->owner->failed = 1;
-      --it;
+// Makes room for one more block: the least recently used goes. A held block whose
+// bytes cannot be written stays, and its file reports the failure at its release.
+// False when there is none: every block is held by a file whose writes fail.
+static bool makeRoom() {
+  while (static_cast<long>(nBlocks) * kBlock >= kBudget) {
+    Block* oldest = nullptr;
+    for (size_t i = 0; i < nBlocks; ++i) {
+      Block* b = allBlocks[i];
+      if (!b->owner->failed && (!oldest || b->used < oldest->used)) oldest = b;
     }
+    if (!oldest) return nBlocks < kMaxBlocks;
+    if (writeHeld(*oldest))
+      dropBlock(*oldest);
+    else
+      oldest->owner->failed = 1;
   }
+  return true;
 }
 
 // Block no of the file, read in when it is not cached (unless whole is set: the
 // caller is about to fill all of it). Null when the file does not deliver it.
 static Block* getBlock(FileCache& c, int fd, long no, bool whole) {
-  auto found = c.blocks.find(no);
-  if (found != c.blocks.end()) {
-    Block& b = found->second;
-    if (b.used != useOrder.begin()) useOrder.splice(useOrder.begin(), useOrder, b.used);
-    return &b;
+  const size_t i = static_cast<size_t>(no);
+  if (i < c.blocks.size() && c.blocks[i]) {
+    Block* b = c.blocks[i].get();
+    b->used = ++useClock;
+    return b;
   }
-  makeRoom();
-  Block& b = c.blocks[no];
+  if (!makeRoom()) return nullptr;
+  if (i >= c.blocks.size()) c.blocks.resize(i + 1);
+  c.blocks[i] = std::make_unique<Block>();
+  Block& b = *c.blocks[i];
   b.owner = &c;
   b.no = no;
   b.bytes.assign(static_cast<size_t>(kBlock), 0);
-  useOrder.push_front(&b);
-  b.used = useOrder.begin();
-  cachedBytes += kBlock;
+  b.used = ++useClock;
+  b.at = nBlocks;
+  allBlocks[nBlocks++] = &b;
   long start = no * kBlock;
   if (!whole && start < c.disk) {
     size_t want = static_cast<size_t>(std::min(kBlock, c.disk - start));
@@ -178,8 +190,8 @@ static void updateCached(FileCache& c, long offset, const unsigned char* bytes, 
     long pos = offset + static_cast<long>(done);
     long in = pos % kBlock;
     size_t k = std::min(n - done, static_cast<size_t>(kBlock - in));
-    auto found = c.blocks.find(pos / kBlock);
-    if (found != c.blocks.end()) std::memcpy(found->second.bytes.data() + in, bytes + done, k);
+    size_t no = static_cast<size_t>(pos / kBlock);
+    if (no < c.blocks.size() && c.blocks[no]) std::memcpy(c.blocks[no]->bytes.data() + in, bytes + done, k);
     done += k;
   }
 }
@@ -225,13 +237,9 @@ void fcHold(FileCache& c, int fd) {
 
 int fcRelease(FileCache& c) {
   if (c.holds > 0 && --c.holds > 0) return 0;
-  std::vector<Block*> held;
-  for (auto& [no, b] : c.blocks)
-    if (b.dlo < b.dhi) held.push_back(&b);
-  std::sort(held.begin(), held.end(), [](const Block* a, const Block* b) { return a->no < b->no; });
   int rc = c.failed ? -4 : 0;
-  for (Block* b : held) {
-    if (!writeHeld(*b)) {
+  for (auto& b : c.blocks) {  // in file order
+    if (b && !writeHeld(*b)) {
       dropBlock(*b);
       rc = -4;
     }

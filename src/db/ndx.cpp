@@ -106,25 +106,30 @@ std::string formatkey(const NdxFile& h, const std::string& text) {
 // six-byte form (sign, then biased exponent, then digits).
 static int cmpKey(const NdxFile& h, const std::string& a, const unsigned char* b, int n) {
   if (h.ktype == 'N') {
-    unsigned char x[kBcdLen] = {0x40, 0, 0, 0, 0, 0};
-    std::memcpy(x, a.data(), a.size() < 6 ? a.size() : 6);
+    unsigned char pad[kBcdLen] = {0x40, 0, 0, 0, 0, 0};
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
+    if (a.size() < static_cast<size_t>(kBcdLen)) {
+      std::memcpy(pad, a.data(), a.size());
+      x = pad;
+    }
     int na = x[0] & 0x80, nb = b[0] & 0x80;
     if (na != nb) return na ? -1 : 1;
-    int c = 0;
-    int ea = x[0] & 0x7f, eb = b[0] & 0x7f;
-    if (ea != eb) c = ea < eb ? -1 : 1;
-    for (int i = 1; c == 0 && i < kBcdLen; i++)
-      if (x[i] != b[i]) c = x[i] < b[i] ? -1 : 1;
+    // With equal signs the biased exponent in the low bits of byte 0, then the
+    // digits, compare as unsigned bytes.
+    int c = std::memcmp(x, b, kBcdLen);
+    c = c < 0 ? -1 : c > 0 ? 1 : 0;
     return na ? -c : c;
   }
   if (n > h.keylen) n = h.keylen;
-  for (int i = 0; i < n; i++) {
-    unsigned char ca = i < static_cast<int>(a.size()) ? static_cast<unsigned char>(a[i]) : 0;
-    unsigned char cb = b[i];
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const int m = n < static_cast<int>(a.size()) ? n : static_cast<int>(a.size());
+  for (int i = 0; i < m; i++) {
+    unsigned char ca = pa[i], cb = b[i];
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
-  return 0;
+  // Past its end the search key reads as a zero byte.
+  return m < n && b[m] != 0 ? -1 : 0;
 }
 
 // ---- pages ----
