@@ -28,13 +28,14 @@ struct SortKeys {
 };
 
 // True when entry a must come before entry b. Character keys compare as C strings
-// (unsigned bytes, ending at a zero byte).
+// (unsigned bytes, ending at a zero byte): each is kept cut at its first zero byte
+// and padded with zero bytes, so comparing them whole gives the same order.
 static bool _before(const SortKeys& k, int a, int b) {
   int c;
   if (k.numeric)
     c = k.num[a] < k.num[b] ? -1 : k.num[a] > k.num[b] ? 1 : 0;
   else
-    c = std::strncmp(k.text.data() + k.width * a, k.text.data() + k.width * b, k.width);
+    c = std::memcmp(k.text.data() + k.width * a, k.text.data() + k.width * b, k.width);
   return k.descending ? c > 0 : c < 0;
 }
 
@@ -91,7 +92,8 @@ int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
       k.num[static_cast<size_t>(r - lo)] = std::atof(fldget(t, field).c_str());
     } else {
       std::string key = fldget(t, field);
-      key.resize(k.width, '\0');  // what follows a zero byte takes no part
+      key.resize(std::min(key.find('\0'), key.size()));  // what follows a zero byte takes no part
+      key.resize(k.width, '\0');
       k.text += key;
     }
   }

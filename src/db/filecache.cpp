@@ -9,8 +9,7 @@
 #include <cstring>
 #include <vector>
 
-constexpr long kBlock = 8192;                  // bytes of one block, at a multiple of its size
-constexpr long kBudget = 512 * kBlock;         // bytes of all cached blocks together (4 MiB)
+constexpr long kBlock = 8192;  // bytes of one block, which starts at a multiple of its size
 
 struct FileCache;
 
@@ -25,7 +24,7 @@ struct Block {
 
 // Every cached block of every file. A plain array: caches of handles that live to
 // the end of the process may go after every other static object.
-constexpr size_t kMaxBlocks = 8 * (kBudget / kBlock);  // room for blocks that cannot be written out
+constexpr size_t kMaxBlocks = 8 * (kFcBudget / kBlock);  // room for blocks that cannot be written out
 static Block* allBlocks[kMaxBlocks];
 static size_t nBlocks = 0;
 static unsigned long useClock = 0;
@@ -96,7 +95,7 @@ static bool writeHeld(Block& b) {
 // bytes cannot be written stays, and its file reports the failure at its release.
 // False when there is none: every block is held by a file whose writes fail.
 static bool makeRoom() {
-  while (static_cast<long>(nBlocks) * kBlock >= kBudget) {
+  while (static_cast<long>(nBlocks) * kBlock >= kFcBudget) {
     Block* oldest = nullptr;
     for (size_t i = 0; i < nBlocks; ++i) {
       Block* b = allBlocks[i];
@@ -249,3 +248,5 @@ int fcRelease(FileCache& c) {
   c.wfd = -1;
   return rc;
 }
+
+long fcMemory() { return static_cast<long>(nBlocks) * kBlock; }

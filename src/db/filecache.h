@@ -15,6 +15,8 @@
 struct FileCache;
 using FileCacheRef = std::shared_ptr<FileCache>;
 
+constexpr long kFcBudget = 4L << 20;  // bytes the cached blocks of all files may take together
+
 // The cache of the file open on fd, made when no handle has one yet. emptied: the
 // file has just been created or cut to nothing, so nothing cached of it still holds.
 // Null when the file cannot be examined.
@@ -32,3 +34,5 @@ void fcHold(FileCache& c, int fd);
 // 0, or -4 when a held write did not reach the file (its bytes are dropped from the
 // cache, which then shows what the file holds).
 int fcRelease(FileCache& c);
+
+long fcMemory();  // bytes the cached blocks of all files take now
