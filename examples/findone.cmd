@@ -1,8 +1,10 @@
 * findone: finds an address by the start of its name, in any case, through
 * the index.
 ERASE
-@ 1,0
-ACCEPT "Name (or its start)" TO key
+STORE "                    " TO key
+@ 1,0 SAY "Name (or its start): " GET key
+READ
+@ 3,0
 * The index holds the names in capitals.
 STORE UCASE(TRIM(key)) TO ukey
 FIND ukey

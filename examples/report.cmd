@@ -6,7 +6,8 @@ SET ALTERNATE TO book.txt
 SET ALTERNATE ON
 ? "ADDRESS BOOK"
 ? "------------"
-LIST NAME, PHONE, CITY
+* TRIM: a line ends at the city, not at the width of its field.
+LIST NAME, PHONE, TRIM(CITY)
 SET ALTERNATE OFF
 SET ALTERNATE TO
 ? "BOOK.TXT written."

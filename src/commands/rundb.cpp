@@ -2,6 +2,7 @@
 // through them (GO, SKIP, LOCATE, CONTINUE) and the scoped walk they share.
 #include "commands/rundb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "compiler/compile.h"
@@ -84,7 +85,11 @@ void RecordLine(const std::vector<std::string>* values) {
   } else {
     // The fields' texts go out as one piece: the same cut at 80 columns.
     for (int f = 0; f < dbCOLS(-1); ++f) {
-      line += dbVal(-1, f);
+      // Every field at its full width; a zero byte (written by another program)
+      // shows as a blank.
+      std::string v = dbRaw(-1, f);
+      std::replace(v.begin(), v.end(), '\0', ' ');
+      line += v;
       line += ' ';
     }
     SayTxt(0, line);
@@ -126,7 +131,7 @@ int OpUse(int sp, Stack& stk) {
   std::string name = stk[sp - 1];
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
-    int r = dbOpen(-1, name + ".dbf");
+    int r = dbOpen(-1, qs2s(name) + ".dbf");
     if (r == -1 || r == -2 || r == -3) {
       std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
       errnum = 1;

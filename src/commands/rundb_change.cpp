@@ -13,15 +13,23 @@ int OpAddRec(int sp, Stack& stk) {
   if (sp < 1) return -1;
   bool carry = N_Trunc(stk[sp - 1]) == 1;
   if (DbChk()) {
-    if (dbAppend(-1) == -3) {
+    int rc = dbAppend(-1);
+    if (rc == -3) {
       SetErr("TOO MANY RECORDS", "");
-    } else if (carry && g_opt[OPT_CARRY] && dbRECNO(-1) > 1) {
-      int r = dbRECNO(-1);
-      dbSkipTo(-1, r - 1);
-      std::string image = dbRow(-1);
-      dbSkipTo(-1, r);
+    } else if (rc == 0) {
+      // The new record enters every open index at once, with the key of its blank
+      // or carried values; with CARRY it takes the previous record's fields, but a
+      // new record is never marked deleted.
+      std::string image;
+      if (carry && g_opt[OPT_CARRY] && dbRECNO(-1) > 1) {
+        int r = dbRECNO(-1);
+        dbSkipTo(-1, r - 1);
+        image = dbRow(-1);
+        dbSkipTo(-1, r);
+        image[0] = ' ';
+      }
       dbRepl0(-1);
-      dbSetRow(-1, image);
+      if (!image.empty()) dbSetRow(-1, image);
       dbReplace(-1);
     }
   }
@@ -40,9 +48,7 @@ int OpSetFld(int sp, Stack& stk) {
     const std::string& value = stk[sp - 2];
     int f = dbFno(-1, name);
     if (f < 0) {
-      // Nothing of this REPLACE is written: the record goes back to its before-image.
-      if (_row0) dbSetRow(-1, *_row0);
-      _row0.reset();
+      dbAbandon();  // nothing of this REPLACE is written
       SetErr("FIELD CANNOT BE FOUND", name);
     } else {
       char typ;
@@ -65,8 +71,7 @@ int OpUpdRec2(int, Stack&) {
     // At end of file no record is current: the buffer still holds the last record
     // visited (or none at all in an empty table), and writing the new values would
     // change a record the command never reached. REPLACE changes nothing there.
-    if (_row0) dbSetRow(-1, *_row0);
-    _row0.reset();
+    dbAbandon();
     return 0;
   }
   dbReplace(-1);
@@ -83,10 +88,12 @@ static int markWalk(int sp, Stack& stk, bool del) {
   if (sp < 3) return -3;
   if (DbChk()) {
     int n = 0, start = N_Trunc(stk[sp - 3]);
-    // At end of file the record number still names the last record visited; a
-    // scope from it (the default of DELETE and RECALL, NEXT) must not change that
-    // record, as after a LOCATE that found nothing.
-    bool none = dbEOF(-1) && start == dbRECNO(-1);
+    // A start of -2 is the current record (no scope, NEXT). At end of file there is
+    // none: the record number still names the last record visited, which such a
+    // scope must not change, as after a LOCATE that found nothing. RECORD n names
+    // its record and goes there in every case.
+    bool none = start == -2 && dbEOF(-1);
+    if (start == -2) start = dbRECNO(-1);
     int r = none ? 0 : ScopedWalk(stk[sp - 1], start, N_Trunc(stk[sp - 2]), [&] {
       if (dbDELETED(-1) != (del ? 1 : 0)) ++n;
       if (del)

@@ -5,10 +5,14 @@
 
 #include "commands/rundb.h"
 #include "db/db.h"
+#include "db/dbf.h"
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/files.h"
+#include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
+#include "vm/vars.h"
 
 static bool onRecord() { return dbRECNO(-1) >= 1 && dbRECNO(-1) <= dbRMAX(-1); }
 
@@ -89,8 +93,13 @@ int OpDspStat(int, Stack&) {
   if (any && AskWait() == 27) return 0;
   std::printf("\n");
   std::printf("TODAYS DATE        - %s\n", today().c_str());
+  std::string page = CP_Name();
+  std::printf("CODE PAGE          - %s\n", strUpper(page).c_str());
   if (setText(OPT_DEFAULT)) std::printf("DEFAULT DISK DRIVE - %s\n", g_optval[OPT_DEFAULT]->c_str());
   if (setText(OPT_ALTERNATE)) std::printf("ALTERNATE FILE     - %s\n", g_optval[OPT_ALTERNATE]->c_str());
+  // The limits a user runs into, with the variables' count against theirs.
+  std::printf("MEMORY VARIABLES   - %03d OF %d\n", VarCount(), kMaxVars);
+  std::printf("TABLE LIMITS       - %d RECORDS, %d FIELDS, %d INDEXES\n", kDbfMaxRecords, kDbfMaxFields, kNdxSlots);
   static const struct {
     const char* label;
     int opt;

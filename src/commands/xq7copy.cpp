@@ -73,10 +73,6 @@ static std::vector<int> _fieldList(const std::vector<std::string>& names) {
   return fields;
 }
 
-static std::string _dflExt(const std::string& name, const char* ext) {
-  return name.find('.') == std::string::npos ? name + ext : name;
-}
-
 // Blanks, tabs, CRs and LFs removed at both ends.
 static std::string _trimBoth(const std::string& s) {
   std::string t = s;
@@ -90,7 +86,7 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
   for (int f : fields) {
     if (!first) line += sep;
     first = false;
-    std::string v = dbVal(-1, f);
+    std::string v = dbRaw(-1, f);  // as stored, zero bytes included
     if (sep == ",") {
       v = _trimBoth(v);
       if (dbTyp(-1, f) == 'C') v = s2qs(v);
@@ -131,7 +127,7 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
   DbfTable out;
-  const std::string target = _dflExt(file, ".dbf");
+  const std::string target = FnExtDflt(file, ".dbf");
   if (TargetInUse(target)) return -1;
   if (dbfCreate(out, target) != 0) {
     SetErr("CANNOT CREATE FILE", target);
@@ -217,7 +213,7 @@ static void _sayAdded(int added) {
 }
 
 int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
-  const std::string source = _dflExt(file, ".dbf");
+  const std::string source = FnExtDflt(file, ".dbf");
   DbfTable src;
   if (dbfOpen(src, source) != 0) {
     SetErr("FILE DOES NOT EXIST", source);
@@ -263,8 +259,32 @@ static bool _readLine(std::FILE* f, std::string& line) {
   return c != EOF || !line.empty();
 }
 
+// Cuts a line laid out the way COPY TO ... DELIMITED WITH a separator other than
+// "," writes it for the selected table (every field at its full width, the
+// separator between each two) at those places into parts, so that a blank
+// separator, and blanks around or inside the fields, come back as written.
+// False for a line laid out otherwise.
+static bool _cutLayout(const std::string& line, const std::string& sep, std::vector<std::string>& parts) {
+  const int cols = dbCOLS(-1);
+  if (sep == "," || cols < 1) return false;
+  size_t want = static_cast<size_t>(cols - 1) * sep.size();
+  for (int i = 0; i < cols; ++i) want += static_cast<size_t>(dbLen(-1, i));
+  if (line.size() != want) return false;
+  parts.clear();
+  for (size_t at = 0, i = 0; i < static_cast<size_t>(cols); ++i) {
+    if (i > 0) {
+      if (line.compare(at, sep.size(), sep) != 0) return false;
+      at += sep.size();
+    }
+    size_t len = static_cast<size_t>(dbLen(-1, static_cast<int>(i)));
+    parts.push_back(line.substr(at, len));
+    at += len;
+  }
+  return true;
+}
+
 int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::string& fortext) {
-  const std::string source = _dflExt(file, ".txt");
+  const std::string source = FnExtDflt(file, ".txt");
   TextFile in(std::fopen(OS_MapName(source).c_str(), "r"));
   if (!in) {
     SetErr("FILE DOES NOT EXIST", source);
@@ -287,7 +307,9 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
       return -1;
     }
     dbRepl0(-1);
-    if (!sep.empty()) {
+    if (!sep.empty() && _cutLayout(line, sep, parts)) {
+      for (int i = 0; i < cols; ++i) _setRaw(i, parts[static_cast<size_t>(i)]);
+    } else if (!sep.empty()) {
       int n = getCSV(line, sep, kDbfMaxFields, parts);
       for (int i = 0; i < cols && i < n; ++i) {
         const std::string& p = parts[i];
@@ -328,7 +350,7 @@ int OpCpyXq7(int sp, Stack& stk) {
   int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
   if (!OpdCheck(sp, n, 7)) return 0;
   if (DbChk()) {
-    const std::string& file = stk[sp - 7 - n];
+    const std::string file = qs2s(stk[sp - 7 - n]);
     int start = OpdInt(stk[sp - 6 - n]);
     int count = OpdInt(stk[sp - 5 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 4, n);
@@ -347,11 +369,11 @@ int OpCpyDef(int sp, Stack& stk) {
   int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
   if (!OpdCheck(sp, n, 2)) return 0;
   if (DbChk()) {
-    const std::string& file = stk[sp - 2 - n];
+    const std::string file = qs2s(stk[sp - 2 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
-    if (FieldsExist(-1, names) == 0 && !TargetInUse(_dflExt(file, ".dbf")) &&
+    if (FieldsExist(-1, names) == 0 && !TargetInUse(FnExtDflt(file, ".dbf")) &&
         dbCopyStruc(-1, n, names, file) == -2)
-      SetErr("CANNOT CREATE FILE", _dflExt(file, ".dbf"));
+      SetErr("CANNOT CREATE FILE", FnExtDflt(file, ".dbf"));
   }
   return _popStk(sp, stk, n + 2);
 }
@@ -361,7 +383,7 @@ int OpApndDbf(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  if (DbChk()) xq7ApndFmDBF(stk[sp - 2], stk[sp - 1]);
+  if (DbChk()) xq7ApndFmDBF(qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 2);
 }
 
@@ -370,6 +392,6 @@ int OpApndSdf(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  if (DbChk()) xq7ApndFmSdf(stk[sp - 3], qs2s(stk[sp - 2]), stk[sp - 1]);
+  if (DbChk()) xq7ApndFmSdf(qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 3);
 }

@@ -20,7 +20,8 @@ int _CrFld(const std::vector<std::string>& parts, std::string& name, int& type, 
   if (k >= 2) type = parts[1].empty() ? 0 : (static_cast<unsigned char>(parts[1][0]) & ~0x20);
   width = k >= 3 ? std::atoi(parts[2].c_str()) : 0;
   dec = k >= 4 ? std::atoi(parts[3].c_str()) : 0;
-  if (k < 2 || given.empty() || given.size() > 254) {
+  // A name of blanks only would give a field that nothing can name.
+  if (k < 2 || isBlank(given) || given.size() > 254) {
     std::printf("BAD NAME FIELD\n");
     return -1;
   }
@@ -43,7 +44,7 @@ int Xq7Create(const std::string& file) {
   DbfTable t;
   // When the file cannot be made, the dialog still reads its lines (so that they are
   // not taken for commands) and the failure is reported at its end.
-  const std::string target = file.find('.') == std::string::npos ? file + ".dbf" : file;
+  const std::string target = FnExtDflt(file, ".dbf");
   const bool inUse = TargetInUse(target);
   const bool made = !inUse && dbfCreate(t, file) == 0;
   int k = 0;
@@ -78,6 +79,6 @@ int OpCreate(int sp, Stack& stk) {
     IntErr("STACK");
     return 0;
   }
-  Xq7Create(stk[sp - 1]);
+  Xq7Create(qs2s(stk[sp - 1]));
   return _popStk(sp, stk, 1);
 }

@@ -151,7 +151,7 @@ int OpSort(int sp, Stack& stk) {
   }
   if (DbChk()) {
     const std::string& key = stk[sp - 3];
-    int r = Xq7Sort(key, stk[sp - 2], OpdInt(stk[sp - 1]) == 0);
+    int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);
     if (r == -1)
       SetErr("FIELD CANNOT BE FOUND", key);
     else if (r == 0 && g_opt[OPT_TALK])

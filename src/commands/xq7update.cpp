@@ -107,7 +107,7 @@ int OpUpdate(int sp, Stack& stk) {
   int a = OpdInt(stk[at_a]);
   if (!OpdCheck(at_a, a, 2)) return 0;
   if (DbChk()) {
-    xq7Update(-1, stk[at_a - a - 2], stk[at_a - a - 1], OpdNames(stk, at_a, a), OpdNames(stk, at_r, r),
+    xq7Update(-1, qs2s(stk[at_a - a - 2]), stk[at_a - a - 1], OpdNames(stk, at_a, a), OpdNames(stk, at_r, r),
               OpdNames(stk, sp - 1, w));
   }
   return _popStk(sp, stk, a + r + w + 5);

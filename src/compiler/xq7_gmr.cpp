@@ -38,8 +38,12 @@ static const Alt any_alts[] = {
 };
 const Rule any{"any", any_alts};
 
+// A file name: one identifier, or a string holding a path ("data/people"),
+// pushed with its quotes. The string is only reached where a name token is not
+// there, so a statement that takes an identifier compiles as it always did.
 static const Alt fn_alts[] = {
     {{T(TK_ID)}, "$0"},
+    {{T(TK_STR)}, "$0"},
 };
 const Rule fn{"fn", fn_alts};
 

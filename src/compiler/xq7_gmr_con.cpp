@@ -97,7 +97,7 @@ static const Stmt con[] = {
     {14, {{L("@"), R(expr), L(","), R(expr), R(at2)}, ":*\n$1$3$4"}},
     {15, {{L("ACCEPT"), Opt(expr, "PUSH \n"), L("TO"), T(TK_ID)}, ":*\n$1ACCEPT\nPUSH $3\nPUSH 1\nPUTV\n"}},
     {19, {{L("CLEAR"), R(clr2)}, ":*\n$1"}},
-    {24, {{L("DELETE"), L("FILE"), T(TK_ID)}, ":*\nPUSH $2\nDEL\n"}},
+    {24, {{L("DELETE"), L("FILE"), R(fn)}, ":*\nPUSH $2\nDEL\n"}},
     {29, {{L("ERASE")}, ":*\nCLS\n"}},
     {33, {{L("HELP"), T(TK_ID), Star(help2)}, ":*\nPUSH $1$2\nHELP\n"}},
     {34, {{L("HELP"), L("?"), L("?")}, ":*\nPUSH ??\nHELP\n"}},

@@ -20,7 +20,7 @@ static const Stmt ctl[] = {
     {9, {{L("CASE"), R(expr)}, ":*\nJP {BLK}999\nLBL {BLK}{VAL}\n{step}:*\n$1JPF {BLK}{VAL}\n"}},
     {10, {{L("OTHERWISE")}, ":*\nJP {BLK}999\nLBL {BLK}{VAL}\n{step}:*\n"}},
     {11, {{L("ENDCASE")}, "LBL {BLK}{VAL}\nLBL {BLK}999\n:*\n{check 5}{close}"}},
-    {12, {{L("DO"), T(TK_ID)}, ":*\nPUSH $1\nDOCMD\n"}},
+    {12, {{L("DO"), R(fn)}, ":*\nPUSH $1\nDOCMD\n"}},
     {18, {{L("CANCEL")}, ":*\nCANCEL\n"}},
     {28, {{L("END")}, "END\n"}},
     {46, {{L("QUIT")}, ":*\nQUIT\n"}},

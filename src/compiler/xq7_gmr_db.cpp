@@ -21,6 +21,18 @@ static const Alt scopeA_alts[] = {
 };
 static const Rule scopeA{"scopeA", scopeA_alts};
 
+// The scope of DELETE and RECALL. The forms that start at the current record push
+// -2 for it, so that the walk can tell "no current record" (end of file) from a
+// RECORD n that names the record the area last visited.
+constexpr char kThisRecord[] = "PUSH -2\nPUSH 1\n";
+static const Alt scopeC_alts[] = {
+    {{L("NEXT"), R(expr)}, "PUSH -2\n$1"},
+    {{L("RECORD"), R(expr)}, "$1PUSH 1\n"},
+    {{L("ALL")}, kAllScope},
+    {{}, kThisRecord},
+};
+static const Rule scopeC{"scopeC", scopeC_alts};
+
 static const Alt forexprX_alts[] = {
     {{L("FOR"), Cap(expr)}, "PUSH @1\n"},
     {{}, "PUSH 1=1\n"},
@@ -122,8 +134,6 @@ static const Alt upd2b_alts[] = {
 };
 static const Rule upd2b{"upd2b", upd2b_alts};
 
-constexpr char kThisRecord[] = "PUSH 0\n=RECNO()\nPUSH 1\n";
-
 static const Stmt db[] = {
     {16, {{L("APPEND"), R(apnd2)}, ":*\n$1"}},
     {17, {{L("BROWSE")}, ":*\nPUSH 0\nBROWSE\n"}},
@@ -131,7 +141,7 @@ static const Stmt db[] = {
     {21, {{L("COPY"), L("TO"), R(fn), R(copy2)}, ":*\nPUSH $2\n$3"}},
     {22, {{L("COUNT"), R(scopeA), R(forexprX), Opt(tovar, "PUSH -\n")}, ":*\n$1$2$3COUNT1\n"}},
     {23, {{L("CREATE"), R(fn)}, ":*\nPUSH $1\nCREATE\n"}},
-    {25, {{L("DELETE"), Opt(scope, kThisRecord), R(forexprX)}, ":*\n$1$2DEL1\n"}},
+    {25, {{L("DELETE"), R(scopeC), R(forexprX)}, ":*\n$1$2DEL1\n"}},
     {26, {{L("DISPLAY"), R(display2)}, ":*\n$1"}},
     {27, {{L("EDIT"), Opt(expr, "PUSH -2\n")}, ":*\n$1DGOTO\nEDIT\n"}},
     {30, {{L("FIND"), R(expr)}, ":*\n$1FIND\n"}},
@@ -143,7 +153,7 @@ static const Stmt db[] = {
     {42, {{L("LOCATE"), Opt(next, "PUSH 0\n"), R(forexprX)}, ":*\n$1$2LOCATE\n"}},
     {44, {{L("MODIFY"), L("STRUCTURE")}, ":*\nMDSTRU\n"}},
     {45, {{L("PACK")}, ":*\nPACK\n"}},
-    {48, {{L("RECALL"), Opt(scope, kThisRecord), R(forexprX)}, ":*\n$1$2RECALL1\n"}},
+    {48, {{L("RECALL"), R(scopeC), R(forexprX)}, ":*\n$1$2RECALL1\n"}},
     {49, {{L("REINDEX")}, ":*\nREINDEX\n"}},
     {52, {{L("REPLACE"), R(fwv), Star(fwvs)}, ":*\nUPDREC0\n$1$2UPDREC2\n"}},
     {57, {{L("SELECT"), T(TK_ID)}, ":*\nPUSH $1\nSELECT\n"}},
@@ -155,8 +165,8 @@ static const Stmt db[] = {
     {68, {{L("TOTAL"), L("TO"), R(fn), L("ON"), T(TK_ID), R(fieldlst)}, ":*\nPUSH $2\nPUSH $4\n$5TOTAL\n"}},
     {69, {{L("UPDATE"), L("FROM"), R(fn), L("ON"), T(TK_ID), R(upd2a), R(upd2b)},
           ":*\nPUSH $2\nPUSH $4\n$5$6UPDATE\n"}},
-    {70, {{L("USE"), T(TK_ID), L("INDEX"), R(filelist)}, ":*\nPUSH $1\nUSE\n$3SETNDX\n"}},
-    {71, {{L("USE"), T(TK_ID)}, ":*\nPUSH $1\nUSE\nPUSH 0\nSETNDX\n"}},
+    {70, {{L("USE"), R(fn), L("INDEX"), R(filelist)}, ":*\nPUSH $1\nUSE\n$3SETNDX\n"}},
+    {71, {{L("USE"), R(fn)}, ":*\nPUSH $1\nUSE\nPUSH 0\nSETNDX\n"}},
     {72, {{L("USE")}, ":*\nPUSH -\nUSE\n"}},
     {74, {{T(TK_NUM)}, ":*\nPUSH $0\nDGOTO\n"}},
 };

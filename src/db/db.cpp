@@ -12,6 +12,7 @@
 WorkArea db[kAreas];
 int _area = 0;
 std::optional<std::string> _row0;
+static int _row0area = 0;  // the area whose record _row0 was taken from
 
 static int areaNo(int area) { return area == -1 ? _area : area; }
 
@@ -250,6 +251,11 @@ std::string dbVal(int area, int field) {
   return t ? fldget(*t, field) : "";
 }
 
+std::string dbRaw(int area, int field) {
+  DbfTable* t = tbl(area);
+  return t ? fldraw(*t, field) : "";
+}
+
 std::string& dbRow(int area) {
   WorkArea* w = wa(area);
   return w ? w->table.row : db[_area].table.row;
@@ -278,7 +284,17 @@ std::string dbNdxExpr(int area, int i) {
 
 int dbRepl0(int area) {
   DbfTable* t = tbl(area);
-  if (t) _row0 = t->row;
+  if (t) {
+    _row0 = t->row;
+    _row0area = areaNo(area);
+  }
+  return 0;
+}
+
+int dbAbandon() {
+  if (!_row0) return 0;
+  dbSetRow(_row0area, *_row0);
+  _row0.reset();
   return 0;
 }
 

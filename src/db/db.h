@@ -57,7 +57,8 @@ int dbPos(int area, int field);
 char dbTyp(int area, int field);                // 'C', 'N' or 'L'
 int dbLen(int area, int field);
 int dbDec(int area, int field);
-std::string dbVal(int area, int field);         // raw bytes of the field in the current record
+std::string dbVal(int area, int field);         // the field's bytes up to the first zero byte
+std::string dbRaw(int area, int field);         // the field's bytes at full width, as stored
 std::string& dbRow(int area);                   // the current record buffer itself
 
 int dbNdxs(int area);     // index slots in use; 0 for an area out of range
@@ -74,6 +75,9 @@ int dbRepl0(int area);
 int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
 int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long
 int dbReplace(int area);
+// Throws away an update begun with dbRepl0 and not ended: the record buffer of its
+// area goes back to the before-image, so nothing of it is written later.
+int dbAbandon();
 int dbDelToggle(int area);
 
 int dbTop(int area);

@@ -14,10 +14,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 
-static std::string dbfName(const std::string& name) {
-  if (name.find('.') != std::string::npos) return name;
-  return name + ".dbf";
-}
+static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
 
 static long recOffset(const DbfTable& t, int r) {
   return kDbfHeader + static_cast<long>(t.reclen) * (r - 1);
@@ -435,9 +432,13 @@ int fldno(const DbfTable& t, const std::string& name) {
   return -1;
 }
 
-std::string fldget(const DbfTable& t, int field) {
+std::string fldraw(const DbfTable& t, int field) {
   if (!t.fp || field < 0 || field >= t.cols) return "";
-  std::string v = t.row.substr(static_cast<size_t>(t.pos[field]), static_cast<size_t>(t.len[field]));
+  return t.row.substr(static_cast<size_t>(t.pos[field]), static_cast<size_t>(t.len[field]));
+}
+
+std::string fldget(const DbfTable& t, int field) {
+  std::string v = fldraw(t, field);
   size_t z = v.find('\0');
   if (z != std::string::npos) v.resize(z);
   return v;

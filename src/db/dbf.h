@@ -71,6 +71,7 @@ int dbfEOF(const DbfTable& t);
 int dbfDELETED(const DbfTable& t);
 
 int fldno(const DbfTable& t, const std::string& name);  // field index ignoring case, -1 when absent
-std::string fldget(const DbfTable& t, int field);       // raw bytes of the field in the current record
+std::string fldget(const DbfTable& t, int field);       // the field's bytes up to the first zero byte
+std::string fldraw(const DbfTable& t, int field);       // the field's bytes at full width, zero bytes included
 int fldput(DbfTable& t, int field, const std::string& value);  // into the record buffer only
 int dbfDispStruc(const DbfTable& t);

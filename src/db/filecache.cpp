@@ -229,6 +229,28 @@ int fcWrite(FileCache& c, int fd, long offset, const void* bytes, size_t n) {
 
 long fcSize(const FileCache& c) { return c.size; }
 
+int fcTruncate(FileCache& c, int fd, long length) {
+  if (length < 0) return -4;
+  for (auto& b : c.blocks) {
+    if (!b) continue;
+    long start = b->no * kBlock;
+    if (start >= length) {
+      dropBlock(*b);
+      continue;
+    }
+    long keep = length - start;
+    if (keep >= kBlock) continue;
+    std::fill(b->bytes.begin() + keep, b->bytes.end(), 0);
+    b->dhi = std::min(b->dhi, keep);
+    if (b->dlo >= b->dhi) b->dlo = b->dhi = 0;
+  }
+  c.size = length;
+  if (c.holds > 0 && c.disk <= length) return 0;
+  if (ftruncate(fd, static_cast<off_t>(length)) != 0) return -4;
+  c.disk = length;
+  return 0;
+}
+
 void fcHold(FileCache& c, int fd) {
   ++c.holds;
   c.wfd = fd;
@@ -242,6 +264,12 @@ int fcRelease(FileCache& c) {
       dropBlock(*b);
       rc = -4;
     }
+  }
+  if (rc == 0 && c.disk < c.size) {  // cut shorter while held, then grown again
+    if (ftruncate(c.wfd, static_cast<off_t>(c.size)) == 0)
+      c.disk = c.size;
+    else
+      rc = -4;
   }
   if (rc != 0) c.size = c.disk;  // what did not get there is not in the file
   c.failed = 0;

@@ -27,6 +27,10 @@ size_t fcRead(FileCache& c, int fd, long offset, void* bytes, size_t n);
 // file: when they cannot be kept). After a failure the cache shows what the file holds.
 int fcWrite(FileCache& c, int fd, long offset, const void* bytes, size_t n);
 long fcSize(const FileCache& c);  // the length of the file, held writes included
+// Makes the file length bytes long, dropping what lies past that (held bytes too);
+// a held file that is shorter on disk grows when its bytes are written. -4 when the
+// file could not be cut.
+int fcTruncate(FileCache& c, int fd, long length);
 
 // Holding keeps the writes to the file in memory; they reach it through fd when a
 // block must make room or at the release. Holds nest; the last release writes.

@@ -196,6 +196,13 @@ static int reserve(NdxFile& h, int n) {
   return 0;
 }
 
+// Drops pages reserved for a split and then not used, so that the file is
+// exactly as long as its page count says. Should that fail, the pages past the
+// count stay; they are never read.
+static void trimToPages(NdxFile& h) {
+  fcTruncate(*h.cache, fileno(h.fp.get()), static_cast<long>(h.pages) * kNdxPage);
+}
+
 // A write failed after the tree had begun to change: nothing can vouch for it now.
 static int wrFailed(NdxFile& h) {
   damaged(h);
@@ -680,7 +687,9 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
 // is the last of its key, just before the place a further equal key would go.
 static int _add(NdxFile& h, int r, const std::string& k) {
   bool split = false;
-  if (int rc = insert(h, r, k, split); rc != 0) return rc == -4 ? -4 : -1;
+  int rc = insert(h, r, k, split);
+  if ((split || rc == -4) && !h.bad) trimToPages(h);
+  if (rc != 0) return rc == -4 ? -4 : -1;
   if (split) {
     if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
     if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;

@@ -7,7 +7,8 @@
 // Cuts line at every occurrence of delim (a non-empty text) into at most max pieces
 // and stores them into out (replacing what it held). A quoted piece keeps its quotes;
 // an unquoted piece runs up to the next delimiter, trailing blanks included. Blanks
-// and tabs before and after a piece are passed over. Returns the number of pieces.
+// and tabs before and after a piece are passed over, except where they begin the
+// delimiter. Returns the number of pieces.
 int getCSV(std::string_view line, std::string_view delim, int max, std::vector<std::string>& out);
 
 // When s begins with a double quote that a single double quote closes later on (two in

@@ -104,9 +104,8 @@ int OpMdComm(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  std::string name = qs2s(stk[sp - 1]);
+  std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   for (int i = 0; i < 25; ++i) std::fputc('\n', stdout);
-  if (name.find('.') == std::string::npos) name += ".cmd";
   Xq7Ed(name);
   return _popStk(sp, stk, 1);
 }

@@ -2,9 +2,12 @@
 // key reader of the platform layer.
 #include "screen/scr.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/win.h"
 
 static bool screenOn() { return g_opt[OPT_SCREEN] != 0; }
@@ -77,6 +80,7 @@ int ScrGetKey() {
     k = 256 + scan;
   }
   switch (k) {
+    case 256 + 224: return 224;  // the typed character 224 (no key has that scan code)
     case 256 + 0x48: return 5;
     case 256 + 0x4B: return 19;
     case 256 + 0x4D: return 4;
@@ -98,7 +102,7 @@ int _trans(int ch, int t) {
     case '!':
       return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch;
     case 'A':
-      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ? ch : -1;
+      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || CP_IsLetter(ch) ? ch : -1;
     case 'X':
       return ch;
     default:
@@ -106,16 +110,46 @@ int _trans(int ch, int t) {
   }
 }
 
+static bool isInputChar(char t) {
+  return t == 'X' || t == '#' || t == '9' || t == 'A' || t == '!';
+}
+
+// A fixed position of the picture keeps the character it holds, whatever that
+// is: the buffer passes through an edit unchanged unless something is typed.
 int _prep(std::string& buffer, const std::string& picture) {
   for (size_t i = 0; i < buffer.size() && i < picture.size(); ++i) {
+    if (!isInputChar(picture[i])) continue;
     if (_trans(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(picture[i])) < 32)
       buffer[i] = ' ';
   }
   return 0;
 }
 
-static bool isInputChar(char t) {
-  return t == 'X' || t == '#' || t == '9' || t == 'A' || t == '!';
+// The positions below width that take input, in order: insert and delete shift
+// the characters along these and leave the fixed ones where they are.
+static std::vector<int> inputPositions(const std::string& pic, int width) {
+  std::vector<int> at;
+  for (int i = 0; i < width && i < static_cast<int>(pic.size()); ++i)
+    if (isInputChar(pic[static_cast<size_t>(i)])) at.push_back(i);
+  return at;
+}
+
+// Moves the characters after position cur one input position to the left; the
+// last input position becomes a blank.
+static void shiftLeft(std::string& buffer, const std::vector<int>& at, int cur) {
+  auto it = std::lower_bound(at.begin(), at.end(), cur);
+  if (it == at.end() || *it != cur) return;  // a fixed position: nothing to delete
+  for (; it + 1 != at.end(); ++it) buffer[static_cast<size_t>(*it)] = buffer[static_cast<size_t>(*(it + 1))];
+  buffer[static_cast<size_t>(at.back())] = ' ';
+}
+
+// Moves the characters from position cur on one input position to the right;
+// the character at the last input position is lost.
+static void shiftRight(std::string& buffer, const std::vector<int>& at, int cur) {
+  auto first = std::lower_bound(at.begin(), at.end(), cur);
+  if (first == at.end()) return;
+  for (auto it = at.end() - 1; it != first; --it)
+    buffer[static_cast<size_t>(*it)] = buffer[static_cast<size_t>(*(it - 1))];
 }
 
 int ScrGet(int row, int col, std::string& buffer, char type, const std::string& picture) {
@@ -139,6 +173,7 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
   }
   // The picture character under position i; 0 past its end.
   auto picAt = [&](int i) { return i < static_cast<int>(pic.size()) ? static_cast<unsigned char>(pic[i]) : 0; };
+  const std::vector<int> at = inputPositions(pic, width);
   int offset = g_opt[OPT_COLON] ? 1 : 0;
 
   for (;;) {
@@ -161,10 +196,7 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
           --cur;
         }
         // At the rest position past the last character there is nothing to delete.
-        if (cur < width) {
-          for (int i = cur; i < width - 1; ++i) buffer[i] = buffer[i + 1];
-          buffer[width - 1] = ' ';
-        }
+        if (cur < width) shiftLeft(buffer, at, cur);
         break;
       case 22:
         g_opt[OPT_INSERT] = !g_opt[OPT_INSERT];
@@ -174,13 +206,18 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
       default: {
         if (cur >= width) break;  // past the last character typing changes nothing
         int ch = _trans(key, picAt(cur));
-        if (ch < 32 || ch > 126) break;
+        if ((ch < 32 || ch > 126) && !CP_IsChar(ch)) break;
         if (g_opt[OPT_INSERT]) {
-          for (int i = width - 1; i > cur; --i) buffer[i] = buffer[i - 1];
+          shiftRight(buffer, at, cur);
           if (plen >= 1) _prep(buffer, picture);
         }
         buffer[cur] = static_cast<char>(ch);
-        if (!g_opt[OPT_CONFIRM] && cur == width - 1) return 13;
+        if (!g_opt[OPT_CONFIRM] && cur == width - 1) {
+          // The field as it will be stored, before the caller moves on.
+          ScrSayRev(row, col, buffer);
+          ScrTo(row, col + offset + cur);
+          return 13;
+        }
         if (cur < width) ++cur;
         break;
       }

@@ -15,13 +15,15 @@ int ScrSay(int row, int col, const std::string& text);
 int ScrSayRev(int row, int col, const std::string& text);
 
 // One key, without echo. Extended keys are 256 + scan code, except the six that
-// are folded: Up 5, Left 19, Right 4, Down 24, Ins 22, Del 7. At the end of
+// are folded: Up 5, Left 19, Right 4, Down 24, Ins 22, Del 7. A character of the
+// code page in use is its byte (the pair 224, 224 gives 224). At the end of
 // input the result is 17 (leave without saving).
 int ScrGetKey();
 
 // Edits buffer in place at (row, col) under the picture ("X#9A!" accept input,
 // every other character marks a fixed position; an empty picture accepts digits
-// for type 'N' and everything otherwise). Returns the key that ended the edit,
+// for type 'N' and everything otherwise). Printable ASCII is typed, and with a
+// code page in use its characters too ("A" takes its letters). Returns the key that ended the edit,
 // 13 when the last position was filled with CONFIRM off, or -1 when the picture
 // has no position that accepts input.
 int ScrGet(int row, int col, std::string& buffer, char type, const std::string& picture);

@@ -8,6 +8,7 @@
 
 #include "screen/scr.h"
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"
@@ -140,7 +141,10 @@ int _EdLines(EdText& lines) {
         break;
       }
       default:
-        if (key >= 32 && key <= 126) {
+        if ((key >= 32 && key <= 126) || CP_IsChar(key)) {
+          // Inserting into a full line would push its last character out of
+          // the work buffer: refused, as a join past it is.
+          if (ins && trimmed(lines[cur]).size() >= static_cast<size_t>(kEdWidth)) break;
           std::string buf = loadBuf(lines[cur]);
           if (ins) {
             buf.insert(static_cast<size_t>(col), 1, ' ');

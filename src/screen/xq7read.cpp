@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "db/db.h"
@@ -128,8 +129,33 @@ int AtGet(int row, int col, const std::string& name, const std::string& picture)
   rec->row = row;
   rec->col = col;
   rec->picture = picture;
+  rec->shown = rec->text;
   _get.push_back(*rec);
   return ScrSayRev(row, col, rec->text);
+}
+
+// The field or variable that svPut writes a GET to; empty when there is none.
+static std::string putTarget(const ScreenVar& rec) {
+  int f = dbFno(-1, rec.name);
+  if (f >= 0) return "F" + std::to_string(f);
+  int v = VarNum(rec.name);
+  return v >= 0 ? "V" + std::to_string(v) : "";
+}
+
+// Writes every GET back in list order. A GET left as it was shown is passed
+// over when another GET of the same field or variable was edited, so that its
+// old value never overwrites that edit.
+static void putAll() {
+  std::vector<std::string> targets;
+  std::set<std::string> edited;
+  for (const ScreenVar& rec : _get) {
+    targets.push_back(putTarget(rec));
+    if (rec.text != rec.shown) edited.insert(targets.back());
+  }
+  for (size_t i = 0; i < _get.size(); ++i) {
+    if (_get[i].text == _get[i].shown && edited.count(targets[i])) continue;
+    svPut(_get[i]);
+  }
 }
 
 int Xq7Read() {
@@ -174,7 +200,7 @@ int Xq7Read() {
   }
   if (key != 17) {
     dbRepl0(-1);
-    for (const ScreenVar& rec : _get) svPut(rec);
+    putAll();
     dbReplace(-1);
   }
   AtClear();

@@ -14,6 +14,7 @@ struct ScreenVar {
   std::string value;    // as read from its source, later the edited value
   std::string text;     // the editing and display text (the field editor's buffer)
   std::string picture;  // empty when there is none
+  std::string shown;    // the text as the GET first showed it: unedited while text equals it
 };
 
 constexpr int kMaxGets = 63;

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/win.h"
 
 static void usage() {
@@ -24,6 +26,9 @@ static void usage() {
       "\n"
       "  -ver, --version  write the version banner and end\n"
       "  --help           write this text and end\n"
+      "  --codepage=NAME  show and type the bytes 128 to 255 as the characters of\n"
+      "                   code page NAME (437, 850, 852, 858, 1252, 8859-1), or as\n"
+      "                   they are with none\n"
       "\n"
       "Files are read and written in the current folder. HELP reads xq7help.txt from\n"
       "the current folder, else from the program's folder, else from ../share/xq7/\n"
@@ -32,11 +37,36 @@ static void usage() {
       "On a terminal the prompts have line editing and a history of the commands\n"
       "typed, kept in ~/.xq7_history.\n"
       "\n"
+      "Tables hold one byte per character, in the code page they were written in.\n"
+      "On a UTF-8 terminal, xq7 shows each byte as its character in the code page\n"
+      "chosen with --codepage, else with the environment variable XQ7_CODEPAGE, else\n"
+      "437 when the locale is UTF-8, and a letter typed is stored as its one byte.\n"
+      "Output that is not a terminal (pipes, files) keeps its bytes as they are.\n"
+      "Code page in use: %s\n"
+      "\n"
       "Exit status: 0, also after errors in commands; 1 when the folder of NAME\n"
-      "cannot be entered; 2 for an unknown option.\n");
+      "cannot be entered; 2 for an unknown option or code page.\n",
+      CP_Name().c_str());
 }
 
 int main(int argc, char** argv) {
+  // --codepage=NAME may stand anywhere; the other arguments keep their order.
+  std::vector<char*> args{argv[0]};
+  const char* page = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--codepage=", 11) == 0)
+      page = argv[i] + 11;
+    else
+      args.push_back(argv[i]);
+  }
+  std::string error;
+  if (!CP_Start(page, error)) {
+    std::fprintf(stderr, "xq7: %s\n", error.c_str());
+    return 2;
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   if (argc == 2) {
     const char* a = argv[1];
     if (strcasecmp(a, "-ver") == 0 || std::strcmp(a, "--version") == 0) {

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "compiler/misc_lex.h"
 #include "db/db.h"
 #include "support/files.h"
+#include "support/lineedit.h"
 #include "support/win.h"
 #include "vm/run.h"
 
@@ -47,6 +49,9 @@ static void runAndReport(int rc, const Steps& steps) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
   }
+  // A command stopped by an error inside a REPLACE leaves nothing of it in the
+  // record buffer, where a later write would store it.
+  dbAbandon();
   if (errnum != 0) {
     SayErr2();
     // Written once: a keyboard command run from the single-step prompt must not
@@ -97,7 +102,15 @@ int RunXq7Prog(const std::string& name) {
   return 0;
 }
 
+// True when the name is one identifier token that is no keyword: what a
+// statement takes as a bare file name.
+static bool isOneName(const std::string& name) {
+  Tokens t;
+  return prog2tkn(name, 2, t) == 1 && t.typ[0] == TK_ID;
+}
+
 int xq7main(const char* name) {
+  LE_SetBareNameCheck(isOneName);
   for (int i = 0; i < OPT_COUNT; ++i) {
     g_opt[i] = 0;
     g_optval[i].reset();

@@ -5,8 +5,13 @@
 // the thread uses the character encoding of the user's locale (UTF-8 when that
 // is the plain C locale), so that letters beyond ASCII are edited as characters;
 // the rest of the program keeps the C locale, and the line comes back as the
-// bytes typed.
+// bytes typed. With a code page in use the terminal is taken as UTF-8, the line
+// and the prompt are held as the page's characters and the line comes back as
+// their bytes in the page, one each; a character the page cannot hold is not
+// taken.
 #include "support/lineedit.h"
+
+#include "support/codepage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +19,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,8 +71,12 @@ static void addWords(const char* const (&words)[N], const std::string& prefix, s
   }
 }
 
-// The names in the folder of the word (the current folder when it names none).
-static void addFiles(const std::string& word, std::vector<std::string>& out) {
+// Calls each(name, base, dirPart, isDir) for the entries of the folder the word
+// names, dirPart (with its "/"; "" for the current folder), base being the part
+// of the word after it: "." and ".." left out, hidden names only for a base that
+// begins with ".".
+template <class Each>
+static void listFolder(const std::string& word, Each each) {
   size_t slash = word.rfind('/');
   std::string dirPart = slash == std::string::npos ? "" : word.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? word : word.substr(slash + 1);
@@ -76,19 +86,144 @@ static void addFiles(const std::string& word, std::vector<std::string>& out) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (name[0] == '.' && (base.empty() || base[0] != '.')) continue;
-    if (!startsNoCase(name, base)) continue;
     std::string path = dirPart + name;
-    bool isDir = e->d_type == DT_DIR;
-    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-      std::unique_ptr<DIR, int (*)(DIR*)> sub(opendir(path.c_str()), closedir);
-      isDir = sub != nullptr;
-    }
-    out.push_back(path + (isDir ? "/" : ""));
+    struct stat st;
+    each(name, base, dirPart, stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   }
+}
+
+// The names in the folder of the word, folders with a "/".
+static void addFiles(const std::string& word, std::vector<std::string>& out) {
+  listFolder(word, [&](const std::string& name, const std::string& base, const std::string& dirPart, bool isDir) {
+    if (startsNoCase(name, base)) out.push_back(dirPart + name + (isDir ? "/" : ""));
+  });
 }
 
 static bool isWordByte(char c) {
   return !std::isspace(static_cast<unsigned char>(c)) && std::strchr("\"'[](),;=<>+*#$", c) == nullptr;
+}
+
+// ---- file names in the statements that take them ----
+
+// A place in a statement that takes a file name: the words before it ("*" one
+// or more words of any kind), the extension the statement adds to a name
+// without "." (always, also to one with "."), and whether a list of names
+// separated by "," may stand there.
+struct NameSlot {
+  const char* words;
+  const char* ext;  // "" for any file, taken as written
+  bool always;
+  bool list;
+};
+
+static const NameSlot kNameSlots[] = {
+    {"USE", ".dbf", true, false},           {"USE * INDEX", ".ndx", false, true},
+    {"SET INDEX TO", ".ndx", false, true},  {"INDEX ON * TO", ".ndx", false, false},
+    {"DO", ".cmd", false, false},           {"MODIFY COMMAND", ".cmd", false, false},
+    {"CREATE", ".dbf", false, false},       {"COPY TO", ".dbf", false, false},
+    {"APPEND FROM", ".dbf", false, false},  {"SORT ON * TO", ".dbf", false, false},
+    {"JOIN TO", ".dbf", false, false},      {"TOTAL TO", ".dbf", false, false},
+    {"UPDATE FROM", ".dbf", false, false},  {"SAVE TO", ".mem", false, false},
+    {"RESTORE FROM", ".mem", false, false}, {"DELETE FILE", "", false, false},
+};
+
+// The words DO takes besides a command file's name.
+static const char* const kDoWords[] = {"CASE", "WHILE"};
+
+static bool (*bareNameCheck)(const std::string&) = nullptr;
+
+void LE_SetBareNameCheck(bool (*accepts)(const std::string&)) { bareNameCheck = accepts; }
+
+// True when the name can stand as it is where a statement takes a name: one
+// identifier (a letter or "_", then letters, digits, "_", "." and ":"), and
+// whatever the check set by LE_SetBareNameCheck adds.
+static bool bareName(const std::string& name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':')) return false;
+  return !bareNameCheck || bareNameCheck(name);
+}
+
+// The statement word as typed, or a prefix of it of at least four letters.
+static bool wordIs(const std::string& typed, const std::string& word) {
+  return startsNoCase(word, typed) && (typed.size() == word.size() || typed.size() >= 4);
+}
+
+// The words of the statement before the cursor's word: split at blanks, a ","
+// a word of its own; a ":" standing alone starts the next statement.
+static std::vector<std::string> statementWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  auto flush = [&] {
+    if (w == ":") words.clear();
+    else if (!w.empty()) words.push_back(w);
+    w.clear();
+  };
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      flush();
+    } else if (c == ',') {
+      flush();
+      words.emplace_back(",");
+    } else {
+      w += c;
+    }
+  }
+  flush();
+  return words;
+}
+
+// Matches the words against a pattern of a slot; "*" takes one or more words.
+static bool matchWords(const std::vector<std::string>& pat, size_t p, const std::vector<std::string>& words, size_t w) {
+  if (p == pat.size()) return w == words.size();
+  if (pat[p] == "*") {
+    for (size_t k = w + 1; k <= words.size(); ++k)
+      if (matchWords(pat, p + 1, words, k)) return true;
+    return false;
+  }
+  return w < words.size() && words[w] != "," && wordIs(words[w], pat[p]) && matchWords(pat, p + 1, words, w + 1);
+}
+
+// The slot the words before the cursor lead to; none when they lead to no name.
+static const NameSlot* findSlot(std::vector<std::string> words) {
+  for (const NameSlot& slot : kNameSlots) {
+    std::vector<std::string> pat = statementWords(slot.words);
+    std::vector<std::string> before = words;
+    // In a list, the names already written and their commas.
+    while (slot.list && before.size() >= 2 && before.back() == ",") before.resize(before.size() - 2);
+    if (matchWords(pat, 0, before, 0)) return &slot;
+  }
+  return nullptr;
+}
+
+// What the statement of the slot takes for the file name: the name without the
+// extension the statement adds, or the name as it is where the statement would
+// add nothing; "" when the file is not of its kind.
+static std::string nameTaken(const NameSlot& slot, const std::string& name) {
+  std::string ext = slot.ext;
+  if (ext.empty()) return name;
+  if (name.size() <= ext.size() || strcasecmp(name.c_str() + name.size() - ext.size(), ext.c_str()) != 0) return "";
+  std::string stem = name.substr(0, name.size() - ext.size());
+  return slot.always || stem.find('.') == std::string::npos ? stem : name;
+}
+
+// Names for a slot. Written bare, the folder's own files only, each as a name
+// the statement takes (in quotes when it is no bare name: a keyword, a blank);
+// after a quote, a path: folders and files in the folder the word names.
+static void addSlotNames(const NameSlot& slot, const std::string& word, bool quoted, std::vector<std::string>& out) {
+  if (!quoted && word.find('/') != std::string::npos) return;
+  listFolder(word, [&](const std::string& name, const std::string& base, const std::string& dirPart, bool isDir) {
+    if (isDir) {
+      if (quoted && startsNoCase(name, base)) out.push_back(dirPart + name + "/");
+      return;
+    }
+    std::string taken = nameTaken(slot, name);
+    if (taken.empty() || !startsNoCase(taken, base)) return;
+    if (quoted)
+      out.push_back(dirPart + taken);
+    else
+      out.push_back(bareName(taken) ? taken : "\"" + taken + "\"");
+  });
 }
 
 std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, bool command, size_t& start) {
@@ -100,8 +235,17 @@ std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, b
   // that separates statements.
   size_t before = text.find_last_not_of(" \t", start == 0 ? std::string::npos : start - 1);
   bool first = start == 0 || before == std::string::npos || before >= start || text[before] == ':';
+  bool quoted = start > 0 && text[start - 1] == '"';
   std::vector<std::string> out;
-  if (!command) {
+  const NameSlot* slot = nullptr;
+  if (command && !first) {
+    std::vector<std::string> words = statementWords(text.substr(0, quoted ? start - 1 : start));
+    slot = findSlot(words);
+    if (slot && !quoted && std::strcmp(slot->words, "DO") == 0) addWords(kDoWords, word, out);
+  }
+  if (slot) {
+    addSlotNames(*slot, word, quoted, out);
+  } else if (!command) {
     addFiles(word, out);
   } else if (first) {
     addWords(kStatementWords, word, out);
@@ -133,7 +277,10 @@ std::string LE_CommonPrefix(const std::vector<std::string>& candidates) {
 static locale_t editorLocale() {
   static locale_t loc = [] {
     locale_t l = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-    if (l && std::strcmp(nl_langinfo_l(CODESET, l), "ANSI_X3.4-1968") != 0) return l;
+    if (l) {
+      const char* set = nl_langinfo_l(CODESET, l);
+      if (CP_InUse() ? std::strcmp(set, "UTF-8") == 0 : std::strcmp(set, "ANSI_X3.4-1968") != 0) return l;
+    }
     if (l) freelocale(l);
     l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return l ? l : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -169,6 +316,13 @@ static bool decodeByte(int b, std::mbstate_t& st, wchar_t& c) {
 
 static std::wstring widen(const std::string& s) {
   std::wstring w;
+  if (CP_InUse()) {
+    for (char b : s) {
+      uint32_t c = CP_ToUnicode(static_cast<unsigned char>(b));
+      w += static_cast<wchar_t>(c ? c : 0xFFFD);
+    }
+    return w;
+  }
   std::mbstate_t st{};
   wchar_t c;
   for (char b : s)
@@ -178,6 +332,13 @@ static std::wstring widen(const std::string& s) {
 
 static std::string narrow(const wchar_t* w, size_t n) {
   std::string s;
+  if (CP_InUse()) {
+    for (size_t i = 0; i < n; ++i) {
+      int b = CP_FromUnicode(static_cast<uint32_t>(w[i]));
+      if (b >= 0) s += static_cast<char>(b);
+    }
+    return s;
+  }
   std::mbstate_t st{};
   char buf[MB_LEN_MAX];
   for (size_t i = 0; i < n; ++i) {
@@ -282,7 +443,11 @@ static int readFn(EditLine*, wchar_t* ch) {
   for (;;) {
     int b = byteReader ? byteReader() : -1;
     if (b < 0) return 0;
-    if (decodeByte(b, st, *ch)) return 1;
+    if (!decodeByte(b, st, *ch)) continue;
+    // What the code page cannot hold is passed over, so that it is never
+    // stored as bytes of another kind.
+    if (CP_InUse() && CP_FromUnicode(static_cast<uint32_t>(*ch)) < 0) continue;
+    return 1;
   }
 }
 
@@ -312,7 +477,11 @@ static unsigned char completeFn(EditLine* e, int) {
   if (cands.empty()) return CC_ERROR;
   std::string word = text.substr(start, cursor - start);
   std::string done = cands.size() == 1 ? cands[0] : LE_CommonPrefix(cands);
-  if (cands.size() == 1 && done.back() != '/') done += ' ';
+  if (cands.size() == 1 && done.back() != '/') {
+    // A path in quotes is closed; the next word starts after a blank.
+    bool quoted = start > 0 && text[start - 1] == '"' && done.back() != '"';
+    done += quoted ? "\" " : " ";
+  }
   if (done.size() > word.size() || (done.size() == word.size() && done != word)) {
     el_deletestr(e, static_cast<int>(word.size()));
     el_winsertstr(e, widen(done).c_str());
@@ -354,7 +523,8 @@ static bool setUp() {
   if (!commands || !replies) return false;
   history_w(commands.get(), &ev, H_SETSIZE, kHistoryMax);
   history_w(replies.get(), &ev, H_SETSIZE, 1);
-  editor.reset(el_init("xq7", stdin, stdout, stderr));
+  // The editor writes the terminal's own characters, beneath any code page.
+  editor.reset(el_init("xq7", stdin, CP_TerminalOut(), stderr));
   if (!editor) return false;
   EditLine* e = editor.get();
   el_wset(e, EL_EDITOR, L"emacs");
@@ -410,6 +580,7 @@ bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int
   // The editor's terminal mode comes before its prompt: a key typed once the
   // prompt shows is never echoed by the terminal as well.
   el_wset(e, EL_PREP_TERM, 1);
+  std::fflush(stdout);  // what was written before the prompt comes before it
   int count = 0;
   const wchar_t* got = el_wgets(e, &count);
   if (!got || count <= 0) return false;

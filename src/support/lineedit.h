@@ -16,11 +16,17 @@ std::string LE_HistoryFile();
 constexpr int kHistoryMax = 500;
 
 // Candidates for completing the word that ends at `cursor` in `text`. In a
-// command: statement words for the first word of the line, file names (in the
-// folder the word names, matched ignoring case) for the others, and the other
-// words of the language when no file matches. In a reply: file names only.
-// `start` is where the word begins. Sorted, without duplicates.
+// command: statement words for the first word of the line. Where a statement
+// takes a file name (USE, DO, SET INDEX TO, INDEX ... TO, COPY TO ...), the
+// names of files of its kind as the statement takes them: without the extension
+// it adds, and of the current folder only; after a double quote, a path, with
+// folders. Elsewhere file names (in the folder the word names, matched ignoring
+// case), and the other words of the language when no file matches. In a reply:
+// file names only. `start` is where the word begins. Sorted, without duplicates.
 std::vector<std::string> LE_Candidates(const std::string& text, size_t cursor, bool command, size_t& start);
+// Adds a test that a name offered bare must pass (the program's rule for one
+// name token); a name that fails it is offered in quotes.
+void LE_SetBareNameCheck(bool (*accepts)(const std::string&));
 // The longest text that every candidate begins with, compared ignoring case, in
 // the spelling of the first candidate.
 std::string LE_CommonPrefix(const std::vector<std::string>& candidates);

@@ -7,6 +7,7 @@
 // input never lose bytes to each other's buffers.
 #include "support/win.h"
 
+#include "support/codepage.h"
 #include "support/lineedit.h"
 
 #include <poll.h>
@@ -239,7 +240,32 @@ static int readEscape() {
   return letterKey(f);
 }
 
-int OS_GetKey() {
+// A character typed on a UTF-8 terminal, from its first byte: its byte in the
+// code page, or -1 when the page cannot hold it or the bytes are no character
+// (a byte that cannot continue it stays to be read as the next key).
+static int typedChar(int first) {
+  int more = first >= 0xC2 && first <= 0xDF ? 1 : first >= 0xE0 && first <= 0xEF ? 2 : first >= 0xF0 && first <= 0xF4 ? 3 : -1;
+  if (more < 0) return -1;
+  uint32_t ch = static_cast<uint32_t>(first) & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    int c = readByteSoon();
+    if (c < 0) return -1;
+    if ((c & 0xC0) != 0x80) {
+      pushedBytes.push_front(c);
+      return -1;
+    }
+    ch = ch << 6 | static_cast<uint32_t>(c & 0x3F);
+  }
+  return ch < 0x80 ? -1 : CP_FromUnicode(ch);
+}
+
+// The value of readKey when it passed over what came and was not to wait.
+constexpr int kNoKey = -2;
+
+// One key, as OS_GetKey gives it. Input that makes no key (a character the code
+// page cannot hold, a sequence that names no key) is passed over: then the next
+// key is waited for, or, without wait, kNoKey is the result.
+static int readKey(bool wait) {
   if (!pendingKeys.empty()) {
     int k = pendingKeys.front();
     pendingKeys.pop_front();
@@ -257,12 +283,28 @@ int OS_GetKey() {
       key = 8;
       break;
     }
+    if (c >= 0x80 && CP_InUse() && onTerminal()) {
+      key = typedChar(c);
+      if (key < 0) {  // refused without a sound
+        if (wait) continue;
+        key = kNoKey;
+        break;
+      }
+      // The character 224 comes as a pair of its own (224 is the first byte of
+      // the cursor keys), which ScrGetKey gives back as the one character.
+      if (key == 224) pendingKeys.push_back(224);
+      break;
+    }
     if (c != 27) {
       key = c;
       break;
     }
     int k = readEscape();
-    if (k == 0) continue;  // a sequence that names no key: wait for the next key
+    if (k == 0) {  // a sequence that names no key
+      if (wait) continue;
+      key = kNoKey;
+      break;
+    }
     if (k == 27) {
       key = 27;
       break;
@@ -278,6 +320,16 @@ int OS_GetKey() {
   }
   if (raw) restoreMode();
   return key;
+}
+
+int OS_GetKey() { return readKey(true); }
+
+int OS_PollKey() {
+  while (OS_KeyWaiting()) {
+    int k = readKey(false);
+    if (k != kNoKey) return k;
+  }
+  return -1;
 }
 
 int OS_KeyWaiting() {

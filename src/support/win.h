@@ -29,11 +29,17 @@ void OS_ResetInput();
 // Reads one key without echo, in raw mode on a terminal. The terminal's escape
 // sequences for the cursor keys, Ins, Del, Home, End, PgUp, PgDn and F1 to F10
 // arrive as two calls: 224 (0 for F1 to F10), then the PC scan code. A lone ESC
-// (nothing follows within 50 ms) is 27; Backspace (127) is 8. Returns -1 at the
-// end of input (and sets the end-of-input flag).
+// (nothing follows within 50 ms) is 27; Backspace (127) is 8. With a code page in
+// use, a character typed on the terminal is its byte in the page, and the pair
+// 224, 224 when that byte is 224; one the page cannot hold is passed over.
+// Returns -1 at the end of input (and sets the end-of-input flag).
 int OS_GetKey();
 // 1 when a key can be read without waiting.
 int OS_KeyWaiting();
+// The key that is waiting, read as OS_GetKey reads it; -1 when none is (also
+// when what was waiting makes no key, such as a character the code page cannot
+// hold), without waiting for one.
+int OS_PollKey();
 
 // Holds the terminal in raw mode for a whole full-screen operation; the mode the
 // terminal had is restored when it ends, at exit and on a fatal signal. Does

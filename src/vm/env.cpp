@@ -152,8 +152,7 @@ int OpDoCmd(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  std::string name = stk[sp - 1];
-  if (name.find('.') == std::string::npos) name += ".cmd";
+  std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
   return _popStk(sp, stk, 1);
 }

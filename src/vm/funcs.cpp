@@ -140,10 +140,8 @@ int OpFnInKey(int sp, Stack& stk) {
   int n = argCount(sp, stk, 0, 0, "INKEY()");
   if (n < 0) return 0;
   std::string key;
-  if (OS_KeyWaiting()) {
-    int k = OS_GetKey();
-    if (k > 0) key = std::string(1, static_cast<char>(k));
-  }
+  int k = OS_PollKey();
+  if (k > 0) key = std::string(1, static_cast<char>(k));
   return result(sp, stk, n, s2qs(key));
 }
 

@@ -48,14 +48,20 @@ static void memPutC(const std::string& text, std::FILE* fp) {
   std::fwrite(text.data(), 1, static_cast<size_t>(len), fp);
 }
 
+// The selection of SAVE and RESTORE: names matching pattern (flag not 0), or the
+// names that do not match it (flag 0).
+static bool selected(const std::string& name, const std::string& pattern, int flag) {
+  int m = IsLike(name, pattern);
+  return flag != 0 ? m == 1 : m == 0;
+}
+
 int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag) {
   std::string name = FnExtDflt(fn, ".mem");
   FilePtr fp(std::fopen(OS_MapName(name).c_str(), "wb"));
   if (!fp) return -1;
   for (int i = 0; i < VarCount(); i++) {
     std::string vname = VarName(i).value_or("");
-    int m = IsLike(vname, pattern);
-    if (flag != 0 ? m != 1 : m != 0) continue;
+    if (!selected(vname, pattern, flag)) continue;
     std::string field = vname.substr(0, kNameField - 1);
     field.resize(kNameField, '\0');
     std::fwrite(field.data(), 1, field.size(), fp.get());
@@ -77,7 +83,9 @@ static bool readN(std::FILE* fp, unsigned char* b, size_t n) { return std::fread
 // Replaces any variable of that name by a plain one holding stored. A name with
 // pattern characters releases nothing (it would release other variables too).
 // -3 when the variable table is full: the restore stops rather than drop it unseen.
-static int store(const std::string& name, const std::string& stored, char typ, int len, int dec) {
+// A variable the selection leaves out (keep false) is read past and not stored.
+static int store(bool keep, const std::string& name, const std::string& stored, char typ, int len, int dec) {
+  if (!keep) return 0;
   if (name.find_first_of("*?") == std::string::npos) VarDel(name);
   if (int rc = VarPut(name, stored); rc != 0) return rc == -3 ? -3 : 0;
   int v = VarNum(name);
@@ -87,27 +95,27 @@ static int store(const std::string& name, const std::string& stored, char typ, i
   return 0;
 }
 
-static int memGetN(std::FILE* fp, const std::string& name) {
+static int memGetN(std::FILE* fp, const std::string& name, bool keep) {
   unsigned char b[4], bcd[kBcdLen];
   if (!readN(fp, b, 4) || !readN(fp, bcd, kBcdLen)) return -2;
-  return store(name, strFmt("% 22.15e", bcd2d6(bcd)), 'N', b[0], b[3]);
+  return store(keep, name, strFmt("% 22.15e", bcd2d6(bcd)), 'N', b[0], b[3]);
 }
 
-static int memGetL(std::FILE* fp, const std::string& name) {
+static int memGetL(std::FILE* fp, const std::string& name, bool keep) {
   unsigned char b[5];
   if (!readN(fp, b, 5)) return -2;
-  return store(name, b[4] != 0 ? "T" : "F", 'L', 1, 0);
+  return store(keep, name, b[4] != 0 ? "T" : "F", 'L', 1, 0);
 }
 
-static int memGetC(std::FILE* fp, const std::string& name) {
+static int memGetC(std::FILE* fp, const std::string& name, bool keep) {
   unsigned char b[5];
   if (!readN(fp, b, 5)) return -2;
   std::string text(b[0], '\0');
   if (!readN(fp, reinterpret_cast<unsigned char*>(text.data()), text.size())) return -2;
-  return store(name, text, 'C', b[0], 0);
+  return store(keep, name, text, 'C', b[0], 0);
 }
 
-int Xq7RestoreMem(const std::string& fn) {
+int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag) {
   std::string name = FnExtDflt(fn, ".mem");
   FilePtr fp(std::fopen(OS_MapName(name).c_str(), "rb"));
   if (!fp) return -1;
@@ -119,28 +127,39 @@ int Xq7RestoreMem(const std::string& fn) {
     size_t len = 0;
     while (len < kNameField && hdr[len] != 0) len++;
     std::string vname(reinterpret_cast<const char*>(hdr), len);
+    bool keep = selected(vname, pattern, flag);
     int rc;
     switch (hdr[11] & 0x7f) {
-      case 'L': rc = memGetL(fp.get(), vname); break;
-      case 'N': rc = memGetN(fp.get(), vname); break;
-      default: rc = memGetC(fp.get(), vname); break;
+      case 'L': rc = memGetL(fp.get(), vname, keep); break;
+      case 'N': rc = memGetN(fp.get(), vname, keep); break;
+      default: rc = memGetC(fp.get(), vname, keep); break;
     }
     if (rc != 0) return rc;
   }
 }
 
+// The operands of SAVE and RESTORE: file name, pattern (upper-cased, as variable
+// names are) and selection flag.
+struct MemOperands {
+  std::string fn, pattern;
+  int flag;
+};
+
+static MemOperands memOperands(int sp, const Stack& stk) {
+  MemOperands o{qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), std::atoi(stk[sp - 1].c_str())};
+  strUpper(o.pattern);
+  return o;
+}
+
 int OpMSave(int sp, Stack& stk) {
-  std::string fn = qs2s(stk[sp - 3]);
-  std::string pattern = qs2s(stk[sp - 2]);
-  strUpper(pattern);
-  int flag = std::atoi(stk[sp - 1].c_str());
-  if (Xq7SaveMem(fn, pattern, flag) == -1) SetErr("SAVE FAILED", "");
+  MemOperands o = memOperands(sp, stk);
+  if (Xq7SaveMem(o.fn, o.pattern, o.flag) == -1) SetErr("SAVE FAILED", "");
   return _popStk(sp, stk, 3);
 }
 
 int OpRestore(int sp, Stack& stk) {
-  std::string fn = qs2s(stk[sp - 3]);
-  switch (Xq7RestoreMem(fn)) {
+  MemOperands o = memOperands(sp, stk);
+  switch (Xq7RestoreMem(o.fn, o.pattern, o.flag)) {
     case -1: SetErr("CANNOT OPEN FILE", ""); break;
     case -2: SetErr("NOT A VALID MEM FILE", ""); break;
     case -3: SetErr("TOO MANY MEMORY VARIABLES", ""); break;

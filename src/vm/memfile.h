@@ -5,7 +5,8 @@
 // Writes the variables whose names match pattern (flag not 0) or do not match it
 // (flag 0): 0, or -1 when the file cannot be created.
 int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag);
-// Restores every variable of the file: 0; -1 when it cannot be opened; -2 when it
-// is not a valid memory file; -3 when the variable table is full (the variables
-// read before the fault stay).
-int Xq7RestoreMem(const std::string& fn);
+// Restores the variables of the file that the selection takes, as Xq7SaveMem
+// selects them (pattern "*" with a flag not 0: all): 0; -1 when it cannot be
+// opened; -2 when it is not a valid memory file; -3 when the variable table is
+// full (the variables read before the fault stay).
+int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag);

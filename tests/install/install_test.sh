@@ -63,10 +63,11 @@ cp -r "$prefix/share/xq7/examples" book
 {
   printf 'NAME,C,20\nPHONE,C,15\nCITY,C,15\n\n'
   printf 'aAdams, Zoe\r555-0100\rOslo\r'
-  printf 'fadams\nx'
+  printf 'fadams\rx'
   printf 'rxexq'
 } | "$xq7" book/menu >menu.out
-grep -q 'Name (or its start):00004  Adams, Zoe' menu.out || fail "the example did not find the new address"
+# Shown once by the search, once by the report.
+[ "$(grep -c '00004  Adams, Zoe' menu.out)" -ge 2 ] || fail "the example did not find the new address"
 grep -q '^00004  Adams, Zoe           555-0100        Oslo' book/book.txt || fail "the example wrote no report"
 grep -q '^"Adams, Zoe","555-0100","Oslo"$' book/book.csv || fail "the example wrote no export"
 tail -c 12 menu.out | grep -q 'Goodbye.' || fail "the example did not end"

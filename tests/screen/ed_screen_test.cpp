@@ -183,3 +183,21 @@ TEST(EdScreen, ControlCharactersTakeOneColumnEach) {
   EXPECT_EQ(t.WaitExit(), 0);
   EXPECT_EQ(t.Get("prog.cmd"), "\tIFZ X\nA\x1b[9GB\n");
 }
+
+TEST(EdScreen, TypingIntoAFullLineIsRefused) {
+  // Inserting into a line of 160 characters would push its last one out.
+  Term t;
+  const std::string full = std::string(150, 'a') + "0123456789";
+  t.Put("j.cmd", full + "\nshort\n");
+  t.Put("main.cmd", "MODIFY COMMAND j\n? \"DONE\"\n");
+  t.Start({"main"});
+  ASSERT_TRUE(t.WaitRow(2, "short"));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send("Z" + keys::Down + "Z");
+  ASSERT_TRUE(t.WaitRow(2, "Zshort"));
+  EXPECT_EQ(t.Row(1), std::string(80, 'a'));
+  t.Send(keys::Ctrl('W'));
+  ASSERT_TRUE(t.WaitFor("DONE"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(t.Get("j.cmd"), full + "\nZshort\n");
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "screens.h"
 #include "term.h"
 
 using namespace keys;
@@ -114,23 +115,60 @@ TEST(LineEditScreen, HistorySurvivesARestartAndStaysBounded) {
 TEST(LineEditScreen, TabCompletesStatementWordsAndFileNames) {
   Term t;
   t.Put("Addresses.cmd", "? \"ran\"\n");
+  t.Put("addr.cmd", "");
   t.Put("addr.dbf", "");
   t.Start();
   ASSERT_TRUE(t.WaitCursor(5, 2));
   t.Send("qu" + Tab);
   ASSERT_TRUE(t.WaitRow(5, ". quit"));
   // Two names share "addr" (ignoring case): the first Tab goes that far, the
-  // second lists them under the line and writes the line again.
+  // second lists them under the line and writes the line again. DO is offered
+  // command files, without the ".cmd" it adds.
   t.Send(Ctrl('U') + "DO ad" + Tab);
   ASSERT_TRUE(t.WaitRow(5, ". DO Addr"));
   t.Send(Tab);
-  ASSERT_TRUE(t.WaitRow(6, "Addresses.cmd  addr.dbf"));
+  ASSERT_TRUE(t.WaitRow(6, "Addresses  addr"));
   ASSERT_TRUE(t.WaitRow(7, ". DO Addr"));
   t.Send("e" + Tab);
-  ASSERT_TRUE(t.WaitRow(7, ". DO Addresses.cmd"));
+  ASSERT_TRUE(t.WaitRow(7, ". DO Addresses"));
   t.Send(Enter);
   ASSERT_TRUE(t.WaitRow(8, " ran"));
   ASSERT_TRUE(t.WaitRow(9, "."));
+  t.Send(Ctrl('D'));
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+// What Tab completes runs: a table, an index and command files, by name in the
+// folder and by a quoted path in another one.
+TEST(LineEditScreen, TabOffersNamesTheStatementTakes) {
+  Term t;
+  scrfix::MkDbf(t, "people", "NAME:C:8", {"Okafor", "Berg"});
+  t.Put("test.cmd", "? \"test ran\"\n");  // TEST is a word of the language
+  std::filesystem::create_directory(t.dir + "/examples");
+  t.Put("examples/menu.cmd", "? \"menu ran\"\n");
+  t.Start();
+  ASSERT_TRUE(t.WaitCursor(5, 2));
+  t.Send("USE peo" + Tab);
+  ASSERT_TRUE(t.WaitRow(5, ". USE people"));
+  t.Send(Enter + "INDEX ON NAME TO byname" + Enter);
+  ASSERT_TRUE(t.WaitRow(7, "00002 RECORDS INDEXED"));
+  t.Send("SET INDEX TO by" + Tab);
+  ASSERT_TRUE(t.WaitRow(8, ". SET INDEX TO byname"));
+  t.Send(Enter + "? NAME" + Enter);
+  ASSERT_TRUE(t.WaitRow(10, " Berg"));
+  // A name that is a word of the language comes in quotes.
+  t.Send("DO te" + Tab);
+  ASSERT_TRUE(t.WaitRow(11, ". DO \"test\""));
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitRow(12, " test ran"));
+  // No folder for a bare name; after a quote a path, closed at the file.
+  t.Send("DO exa" + Tab + "!");
+  ASSERT_TRUE(t.WaitRow(13, ". DO exa!"));
+  t.Send(Ctrl('U') + "DO \"exa" + Tab + "m" + Tab);
+  ASSERT_TRUE(t.WaitRow(13, ". DO \"examples/menu\""));
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitRow(14, " menu ran"));
+  ASSERT_TRUE(t.WaitRow(15, "."));
   t.Send(Ctrl('D'));
   EXPECT_EQ(t.WaitExit(), 0);
 }

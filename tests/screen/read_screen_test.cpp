@@ -108,3 +108,37 @@ TEST(ReadScreen, TerminalModeComesBackWhenTheProgramDiesInRead) {
     EXPECT_TRUE((m.c_lflag & ICANON) && (m.c_lflag & ECHO)) << sig;
   }
 }
+
+TEST(ReadScreen, PassingThroughPicturesKeepsTheValues) {
+  // The picture's fixed positions ("." and "/") keep what they hold, so Enter
+  // through every GET stores the values unchanged.
+  Term t;
+  MkDbf(t, "t", "AMT:N:6:2,DAY:C:5", {"123.45|12/31"});
+  t.Put("prog.cmd", "USE t\nSTORE \"(1) 2\" TO M\n@ 1,0 GET AMT PICTURE \"999.99\"\n"
+                    "@ 2,0 GET DAY PICTURE \"99/99\"\n@ 3,0 GET M PICTURE \"(9) 9\"\nREAD\n"
+                    "? \"M=\" + M\n");
+  t.Start({"prog"});
+  ASSERT_TRUE(t.WaitRow(3, ":(1) 2:"));
+  EXPECT_EQ(t.Row(1), ":123.45:");
+  EXPECT_EQ(t.Row(2), ":12/31:");
+  ASSERT_TRUE(t.WaitCursor(1, 1));
+  ASSERT_TRUE(t.WaitRawMode());
+  t.Send(keys::Enter + keys::Enter + keys::Enter);
+  ASSERT_TRUE(t.WaitFor("M=(1) 2"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(Records(t, "t.dbf")[0], " 123.4512/31");
+}
+
+TEST(ReadScreen, TwoGetsOfOneFieldKeepTheEdit) {
+  Term t;
+  MkDbf(t, "t", "NAME:C:4", {"ann"});
+  t.Put("prog.cmd", "USE t\n@ 1,0 GET NAME\n@ 2,0 GET NAME\nREAD\n? \"NAME=\" + NAME\n");
+  t.Start({"prog"});
+  ASSERT_TRUE(t.WaitCursor(1, 1));
+  ASSERT_TRUE(t.WaitRawMode());
+  // The first is edited, the second passed with Enter: the edit is stored.
+  t.Send("bob" + keys::Enter + keys::Enter);
+  ASSERT_TRUE(t.WaitFor("NAME=bob"));
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(Records(t, "t.dbf")[0], " bob ");
+}

@@ -72,6 +72,16 @@ void Term::StartProgram(const std::string& path, const std::vector<std::string>&
     // No test reads or writes the user's own files.
     setenv("HOME", (home.empty() ? dir : home).c_str(), 1);
     unsetenv("EDITRC");
+    // A UTF-8 terminal, as the screen is; the code page is the one it implies
+    // unless a test names another.
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("XQ7_CODEPAGE");
+    for (const std::string& e : env) {
+      size_t eq = e.find('=');
+      setenv(e.substr(0, eq).c_str(), eq == std::string::npos ? "" : e.substr(eq + 1).c_str(), 1);
+    }
     execv(cargv[0], cargv.data());
     _exit(127);
   }
@@ -103,6 +113,7 @@ bool Term::Pump(int ms) {
     ssize_t n = read(master, buf, sizeof buf);
     if (n > 0) {
       vterm_input_write(vt, buf, n);
+      output.append(buf, static_cast<size_t>(n));
       got = true;
       // Answers to the program's queries go back as a terminal's would.
       char reply[256];

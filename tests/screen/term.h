@@ -36,6 +36,7 @@ struct Term {
 
   std::string dir;  // the program's current folder; removed at the end
   std::string home;  // the program's HOME (the line editor's history); "" is dir
+  std::vector<std::string> env;  // "NAME=VALUE" settings for the program, before Start
   Term();
   ~Term();
   Term(const Term&) = delete;
@@ -68,6 +69,9 @@ struct Term {
   // died from a signal, -2 when it still runs after the timeout.
   int WaitExit(int timeoutMs = kTimeoutMs);
 
+  // Every byte the program has written to the terminal so far.
+  const std::string& Output() const { return output; }
+
   // What the screen shows now.
   std::string Row(int row) const;  // without trailing blanks
   std::string Text() const;        // every row, numbered, for messages
@@ -84,6 +88,7 @@ struct Term {
   int status = 0;
   VTerm* vt = nullptr;
   VTermScreen* vs = nullptr;
+  std::string output;
   // Reads what the program wrote, waiting at most ms for the first bytes;
   // false when nothing came.
   bool Pump(int ms);

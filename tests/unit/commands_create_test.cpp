@@ -25,6 +25,8 @@ TEST(Create, ChecksFieldDefinitions) {
       {"NAME,D,8", -2, "NAME", 'D', 8, 0, "BAD TYPE FIELD\n"},
       {"NAME, C, 10", -2, "NAME", 0, 10, 0, "BAD TYPE FIELD\n"},
       {",C,10", -1, "", 'C', 10, 0, "BAD NAME FIELD\n"},
+      {"   ,C,10", -1, "   ", 'C', 10, 0, "BAD NAME FIELD\n"},
+      {"\t,C,10", -1, "\t", 'C', 10, 0, "BAD NAME FIELD\n"},
       {"NAME", -1, "NAME", ' ', 0, 0, "BAD NAME FIELD\n"},
   };
   for (const Case& c : cases) {

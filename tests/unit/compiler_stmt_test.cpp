@@ -154,11 +154,11 @@ TEST(Statement, Database) {
       {"COUNT", ALL "|PUSH 1=1|PUSH -|COUNT1"},
       {"COUNT FOR AGE>30 .AND. SEX=1", ALL "|PUSH AGE > 30 .AND. SEX = 1|PUSH -|COUNT1"},
       {"CREATE NEW", "PUSH NEW|CREATE"},
-      {"DELETE", "PUSH 0|=RECNO()|PUSH 1|PUSH 1=1|DEL1"},
+      {"DELETE", "PUSH -2|PUSH 1|PUSH 1=1|DEL1"},
       {"DELETE ALL FOR AGE > 65", ALL "|PUSH AGE > 65|DEL1"},
       {"DELETE RECORD 3", "PUSH 3|S2N|PUSH 1|PUSH 1=1|DEL1"},
-      {"RECALL NEXT 2", "PUSH 0|=RECNO()|PUSH 2|S2N|PUSH 1=1|RECALL1"},
-      {"RECALL", "PUSH 0|=RECNO()|PUSH 1|PUSH 1=1|RECALL1"},
+      {"RECALL NEXT 2", "PUSH -2|PUSH 2|S2N|PUSH 1=1|RECALL1"},
+      {"RECALL", "PUSH -2|PUSH 1|PUSH 1=1|RECALL1"},
       {"DISPLAY", "PUSH 0|DSP"},
       {"DISPLAY MEMORY", "DSPMEM"},
       {"DISP STRU", "DSPSTR"},
@@ -207,6 +207,24 @@ TEST(Statement, Database) {
       {"USE SALES INDEX BYNAME, BYCITY", "PUSH SALES|USE|PUSH BYNAME|PUSH BYCITY|PUSH 1|INC|SETNDX"},
       {"use sales", "PUSH sales|USE|PUSH 0|SETNDX"},
       {"USE", "PUSH -|USE"},
+  });
+}
+
+// Every statement that takes a file name also takes a string holding a path,
+// pushed with its quotes; a bare name compiles as before (above).
+TEST(Statement, FileNamesAsQuotedPaths) {
+  CheckAll({
+      {"USE \"data/people\"", "PUSH \"data/people\"|USE|PUSH 0|SETNDX"},
+      {"USE \"d/p\" INDEX \"d/n\", byage", "PUSH \"d/p\"|USE|PUSH \"d/n\"|PUSH byage|PUSH 1|INC|SETNDX"},
+      {"SET INDEX TO a, \"../b\"", "PUSH a|PUSH \"../b\"|PUSH 1|INC|SETNDX"},
+      {"DO \"../tools/report\"", "PUSH \"../tools/report\"|DOCMD"},
+      {"COPY TO \"out/list\" SDF", "PUSH \"out/list\"|" ALL "|PUSH 0|PUSH 1=1|PUSH Y|PUSH |CPYXQ7"},
+      {"INDEX ON NAME TO \"/tmp/n\"", "PUSH NAME|PUSH \"/tmp/n\"|NDX"},
+      {"APPEND FROM \"in/x\" SDF", "PUSH \"in/x\"|PUSH |PUSH 1=1|APNDSDF"},
+      {"SAVE TO \"m/v\"", "PUSH \"m/v\"|PUSH *|PUSH -1|MSAVE"},
+      {"DELETE FILE \"old/x.txt\"", "PUSH \"old/x.txt\"|DEL"},
+      {"MODIFY COMMAND \"src/p\"", "PUSH \"src/p\"|MDCOMM"},
+      {"SORT ON NAME TO \"o/s\"", "PUSH NAME|PUSH \"o/s\"|PUSH -1|SORT"},
   });
 }
 

@@ -102,7 +102,7 @@ std::vector<std::pair<std::string, int>> CheckTree(const NdxFile& h, bool& ok, s
   TreeCheck c{ReadFile(h.fn), h.itmlen, h.maxitms, U16(ReadFile(h.fn), 4), {}, true, ""};
   std::vector<std::pair<std::string, int>> out;
   int root = U16(c.file, 2);
-  if (static_cast<long>(c.file.size()) < static_cast<long>(c.pages) * 512) c.Fail("file shorter than pages");
+  if (static_cast<long>(c.file.size()) != static_cast<long>(c.pages) * 512) c.Fail("file length is not pages x 512");
   else c.Walk(root, true, out);
   ok = c.ok;
   why = c.why;
@@ -385,11 +385,38 @@ TEST(Ndx, PathGrowsWithTheTree) {
   for (int i = 1; i <= n; i++) ASSERT_EQ(ndxAdd(h, i, Key(i)), 0);
   ASSERT_EQ(ndxBottom(h), n);
   EXPECT_GT(h.depth, 8);
+  // Pages reserved for splits that did not need them are not left in the file.
+  EXPECT_EQ(ReadFile("g.ndx").size(), static_cast<size_t>(h.pages) * 512);
   std::vector<int> all(n);
   for (int i = 0; i < n; i++) all[i] = i + 1;
   EXPECT_EQ(Forward(h), all);
   EXPECT_EQ(ndxFind(h, 6, Key(2500)), 2500);
   EXPECT_EQ(ndxBak(h), 2499);
+}
+
+// An index built held (as INDEX ON builds it) reaches the file whole at its close:
+// the same tree, and no page reserved for a split left past the page count.
+TEST(Ndx, HeldBuildWritesTheWholeTreeAtClose) {
+  TempDir t;
+  NdxFile h;
+  MakeOpen(h, "h", 'C', 6);
+  ndxHold(h);
+  const int n = 3000;
+  for (int i = 1; i <= n; i++) ASSERT_EQ(ndxAdd(h, i, Key(i * 7919 % n)), 0);
+  EXPECT_EQ(ReadFile("h.ndx").size(), 2u * 512);  // nothing written yet
+  int pages = h.pages;
+  ASSERT_EQ(ndxClose(h), 0);
+  EXPECT_EQ(ReadFile("h.ndx").size(), static_cast<size_t>(pages) * 512);
+  ASSERT_EQ(_ndxOpen(h, "h"), 0);
+  bool ok = false;
+  std::string why;
+  auto entries = CheckTree(h, ok, why);
+  EXPECT_TRUE(ok) << why;
+  EXPECT_EQ(entries.size(), static_cast<size_t>(n));
+  int holder = 1;  // the record whose key is K01234
+  while (holder * 7919 % n != 1234) holder++;
+  EXPECT_EQ(ndxFind(h, 6, Key(1234)), holder);
+  ndxClose(h);
 }
 
 TEST(Ndx, RecordNumbersOutsideTwoBytesAreRefused) {

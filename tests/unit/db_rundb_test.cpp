@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "db/db.h"
 #include "shell/shell.h"
 #include "testutil.h"
@@ -37,19 +39,26 @@ TEST(RecordCommands, AppendCarriesThePreviousRecord) {
     int carryOpt;
     const char* flag;
     const char* row;
+    std::vector<int> order;  // records in index order afterwards
   } cases[] = {
-      {1, "PUSH 1", "*ANN"},  // APPEND with CARRY: the whole image, deletion mark too
-      {0, "PUSH 1", "    "},
-      {1, "PUSH 0", "    "},  // APPEND BLANK never carries
+      {1, "PUSH 1", " ANN", {1, 2}},  // APPEND with CARRY: the fields, never the deletion mark
+      {0, "PUSH 1", "    ", {2, 1}},
+      {1, "PUSH 0", "    ", {2, 1}},  // APPEND BLANK never carries
   };
   for (const Case& c : cases) {
     OpenTable();
+    ASSERT_EQ(dbIndexOnTo("NAME", "N", 0), 0);
+    ASSERT_EQ(dbSetIndex(-1, 0, "N"), 0);
     g_opt[OPT_CARRY] = c.carryOpt;
     EXPECT_EQ(RunCode({c.flag, "ADDREC", "END"}), 0);
     EXPECT_EQ(errnum, 0);
     EXPECT_EQ(dbRECNO(-1), 2);
     EXPECT_EQ(dbEOF(-1), 0);
     EXPECT_EQ(dbRow(-1), c.row);
+    // The new record is in the open index at once, in the place of its key.
+    std::vector<int> order;
+    for (dbTop(-1); !dbEOF(-1); dbSkip(-1, 1)) order.push_back(dbRECNO(-1));
+    EXPECT_EQ(order, c.order) << c.flag << " carry " << c.carryOpt;
     dbSkipTo(-1, 1);
     dbSkipTo(-1, 2);
     EXPECT_EQ(dbRow(-1), c.row);  // written to the file

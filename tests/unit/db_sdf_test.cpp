@@ -51,6 +51,13 @@ TEST(Sdf, SplitsLines) {
       {"   ", ",", {""}},
       {"a;;b;c;;d", ";;", {"a", "b;c", "d"}},
       {"Smith; 12.50", ";", {"Smith", "12.50"}},
+      // A blank or a tab as the delimiter is never passed over as a blank.
+      {"a\tb\tc", "\t", {"a", "b", "c"}},
+      {"AB   \t  12.50\tT", "\t", {"AB   ", "12.50", "T"}},
+      {" \t1", "\t", {"", "1"}},
+      {"a b", " ", {"a", "b"}},
+      {"a  b", " ", {"a", "", "b"}},
+      {"a \t b", " \t ", {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.line, c.delim), c.want) << c.line;
 }

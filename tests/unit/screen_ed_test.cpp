@@ -25,10 +25,12 @@ TEST(Ed, EditsLinesOnKeys) {
   EdText a{""};
   EXPECT_EQ(EdKeys(a, std::string(90, '\x04') + "ab" + kCtrlW), 23);
   EXPECT_EQ(a[0], std::string(79, ' ') + "ba");
-  // Insert mode drops what is pushed past the buffer's 160 characters.
-  EdText b{std::string(160, 'x')};
-  EdKeys(b, "y" + kCtrlW);
-  EXPECT_EQ(b[0], "y" + std::string(159, 'x'));
+  // Inserting into a full line of 160 characters is refused, since its last
+  // character would be lost; typing over one is not, nor inserting while the
+  // line's end is blank.
+  EdText b{std::string(160, 'x'), std::string(159, 'x') + " ", std::string(160, 'x')};
+  EdKeys(b, "y" + kDown + "y" + kDown + kLeft + kIns + "y" + kCtrlW);
+  EXPECT_EQ(b, (EdText{std::string(160, 'x'), "y" + std::string(159, 'x'), "y" + std::string(159, 'x')}));
   // Delete on the blank rest of the last line does nothing; Backspace only moves.
   EdText c{"ab"};
   EXPECT_EQ(EdKeys(c, kRight + kRight + kRight + kDel + kBs + kBs + "Z" + kCtrlQ), 17);

@@ -219,3 +219,27 @@ TEST(Read, ReadInsideTheFormatFileDoesNotRunItAgain) {
   EXPECT_EQ(VarGet("A"), "x");  // by the READ of the format file
   EXPECT_EQ(VarGet("B"), "y");  // by the READ that ran it
 }
+
+TEST(Read, AnUneditedGetNeverOverwritesAnotherGetOfTheSameName) {
+  TempDir tmp;
+  struct Case {
+    std::string keys;  // for the GETs NAME, M, NAME, M in turn
+    const char* name;
+    const char* m;
+  } cases[] = {
+      {"X\rY\r\r\r", "Xnn ", "Ymmm"},    // the earlier GETs edited
+      {"\r\rX\rY\r", "Xnn ", "Ymmm"},    // the later GETs edited
+      {"X\rY\rZ\rW\r", "Znn ", "Wmmm"},  // both edited: the later one is written last
+      {"\r\r\r\r", "ann ", "mmmm"},
+  };
+  for (const Case& c : cases) {
+    Env env;
+    MakeTable("T.dbf", {{"NAME", 'C', 4, 0}}, {{"ann"}});
+    ASSERT_EQ(dbOpen(-1, "T.dbf"), 0);
+    Exec({"STORE \"mmmm\" TO M", "@ 1,0 GET NAME", "@ 2,0 GET M", "@ 3,0 GET NAME", "@ 4,0 GET M"});
+    Keys k(c.keys);
+    Exec({"READ"});
+    EXPECT_EQ(dbVal(-1, 0), c.name) << c.keys;
+    EXPECT_EQ(VarGet("M"), c.m) << c.keys;
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "screen/scr.h"
 #include "shell/shell.h"
+#include "support/codepage.h"
 #include "support/win.h"
 #include "screen_util.h"
 #include "testutil.h"
@@ -132,13 +133,14 @@ TEST(Scr, TransFiltersThroughOnePictureCharacter) {
   EXPECT_EQ(_trans(256 + 0x47, 'X'), 256 + 0x47);  // passes, and ScrGet ignores it
 }
 
-TEST(Scr, PrepBlanksWhatThePictureRejects) {
+TEST(Scr, PrepBlanksWhatThePictureRejectsAndKeepsFixedPositions) {
   struct Case {
     const char* buf;
     const char* pic;
     const char* out;
   } cases[] = {
-      {"12/31", "99/99", "12 31"},
+      {"12/31", "99/99", "12/31"},
+      {"12x3a", "99/99", "12x3 "},  // a fixed position keeps what it holds
       {"ab1", "!!!", "ab1"},  // already there: not upper-cased
       {"a1b2", "AAAA", "a b "},
       {"a\x01z", "XXX", "a z"},
@@ -168,10 +170,17 @@ TEST(Scr, GetEditsUnderPictures) {
       {"! upper-cases and fills to the end", "abc", "   ", 'C', "!!!", 0, 13, "ABC", 2},
       {"A rejects a digit", "1x\r", "  ", 'C', "AA", 0, 13, "x ", 1},
       {"# accepts minus", "-5", "  ", 'N', "##", 0, 13, "-5", 1},
-      {"fixed positions are blanked and typed over in vain", kRight + kRight + "5" + kCtrlW,
-       "12/31", 'C', "99/99", 0, 23, "12 31", 2},
+      {"fixed positions keep their character and are typed over in vain",
+       kRight + kRight + "5" + kCtrlW, "12/31", 'C', "99/99", 0, 23, "12/31", 2},
+      {"passing through keeps the point", kEnter, "123.45", 'N', "999.99", 0, 13, "123.45", 0},
+      {"delete shifts past a fixed position", kDel + kCtrlW, "12/31", 'C', "99/99", 0, 23, "23/1 ",
+       0},
+      {"delete on a fixed position does nothing", kRight + kRight + kDel + kCtrlW, "12/31", 'C',
+       "99/99", 0, 23, "12/31", 2},
+      {"backspace onto a fixed position does nothing", kRight + kRight + kRight + kBs + kCtrlW,
+       "12/31", 'C', "99/99", 0, 23, "12/31", 2},
       {"short picture edits a prefix", "xy", "abcde", 'C', "XX", 0, 13, "xycde", 1},
-      {"first position that accepts input", "7\r", "ab1", 'C', "--9", 0, 13, "  7", 2},
+      {"first position that accepts input", "7\r", "ab1", 'C', "--9", 0, 13, "ab7", 2},
       {"CONFIRM on rests past the end", "xyzq" + kDel + kCtrlW, "abc", 'C', "", 1, 23, "xyz", 3},
       {"backspace from the rest position", "xy" + kBs + kCtrlW, "ab", 'C', "", 1, 23, "x ", 1},
       {"left from the rest position", "xy" + kLeft + "z" + kCtrlW, "ab", 'C', "", 1, 23, "xz", 2},
@@ -197,6 +206,33 @@ TEST(Scr, GetEditsUnderPictures) {
     EXPECT_EQ(e.buffer, c.out) << c.name;
     EXPECT_EQ(e.cursorCol, 10 + c.cursor) << c.name;
   }
+}
+
+// With a code page the field editor takes its characters (bytes as they come
+// from a pipe), "A" its letters; without one, only ASCII.
+TEST(Scr, GetTakesTheCodePagesCharacters) {
+  struct Case {
+    const char* page;
+    std::string keys, pic, out;
+  } cases[] = {
+      {"437", "\x81\xAB\xE0\xE0" + kCtrlW, "XXX", "\x81\xAB\xE0"},  // 224 224: the character 224
+      {"437", "\x81\xAB" "1b" + kCtrlW, "AAA", "\x81" "b "},
+      {"437", "\x94" "a" + kCtrlW, "!!!", "\x94" "A "},
+      {"1252", "\x81\x80" + kCtrlW, "XXX", "\x80  "},  // 0x81 is no character in 1252
+      {"none", "\x81" "a" + kCtrlW, "XXX", "a  "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CP_Select(c.page));
+    Opts o(1, 0, 0, 0);
+    Edit e = RunGet(c.keys, "   ", 'C', c.pic);
+    EXPECT_EQ(e.buffer, c.out) << c.page << " " << c.pic;
+  }
+  // A stored letter of the page survives an "A" picture; a sign does not.
+  ASSERT_TRUE(CP_Select("437"));
+  std::string b = "\x81\xAB";
+  _prep(b, "AA");
+  EXPECT_EQ(b, "\x81 ");
+  CP_Select("none");
 }
 
 TEST(Scr, GetEndingKeys) {
@@ -233,6 +269,12 @@ TEST(Scr, GetInsertMode) {
     EXPECT_EQ(e.buffer, "b 1");
   }
   {
+    // Insert shifts along the positions that take input; a fixed one stays.
+    Opts o(1, 0, 0, 0, 1);
+    Edit e = RunGet("5" + kCtrlW, "12/31", 'C', "99/99");
+    EXPECT_EQ(e.buffer, "51/23");
+  }
+  {
     // Insert at the last position with CONFIRM off still ends the edit.
     Opts o(1, 0, 0, 0, 1);
     Edit e = RunGet(kRight + "z", "ab", 'C', "");
@@ -246,12 +288,12 @@ TEST(Scr, GetWithoutInputPositionsReadsNoKey) {
   Keys k("q");
   std::string b = "ab/";
   EXPECT_EQ(ScrGet(0, 0, b, 'C', "--/"), -1);
-  EXPECT_EQ(b, "   ");
+  EXPECT_EQ(b, "ab/");
   // The key is still there for the next edit.
   b = "abcdef";
   CaptureStdout cap;
   EXPECT_EQ(ScrGet(0, 0, b, 'C', "-X"), 13);
-  EXPECT_EQ(b, " qcdef");
+  EXPECT_EQ(b, "aqcdef");
 }
 
 TEST(Scr, GetUnderColonShowsTheFieldOneColumnRight) {
@@ -259,6 +301,17 @@ TEST(Scr, GetUnderColonShowsTheFieldOneColumnRight) {
   Edit e = RunGet("x" + kCtrlW, "ab", 'C', "", 3, 10);
   EXPECT_EQ(e.cursorCol, 12);
   std::string tail = E + "[4;11H:xb:" + E + "[4;13H";
+  ASSERT_GE(e.out.size(), tail.size());
+  EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
+}
+
+TEST(Scr, GetShowsTheFilledFieldBeforeEnding) {
+  // Filling the last position ends the edit (CONFIRM off): the screen shows the
+  // field as it will be stored, the cursor back on its last position.
+  Opts o(1, 0, 0, 0);
+  Edit e = RunGet("xyz", "a01", 'C', "", 3, 10);
+  EXPECT_EQ(e.ret, 13);
+  const std::string tail = E + "[4;11Hxyz" + E + "[4;13H";
   ASSERT_GE(e.out.size(), tail.size());
   EXPECT_EQ(e.out.substr(e.out.size() - tail.size()), tail);
 }

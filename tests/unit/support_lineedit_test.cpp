@@ -28,20 +28,58 @@ TEST(LineEditComplete, FirstWordIsAStatementWordInTheCaseTyped) {
 
 TEST(LineEditComplete, LaterWordsAreFileNamesMatchedIgnoringCase) {
   TempDir tmp;
-  WriteFile("Addr.dbf", "");
+  WriteFile("Addr.txt", "");
   WriteFile("addr.ndx", "");
   WriteFile(".hidden", "");
   std::filesystem::create_directory("adds");
   WriteFile("adds/Menu.cmd", "");
-  EXPECT_EQ(complete("USE ad"), (Words{"Addr.dbf", "addr.ndx", "adds/"}));
-  EXPECT_EQ(complete("USE ADDR.D"), (Words{"Addr.dbf"}));
-  EXPECT_EQ(complete("DO adds/m"), (Words{"adds/Menu.cmd"}));
-  EXPECT_EQ(complete("USE ."), (Words{".hidden"}));
-  EXPECT_EQ(complete("DO nowhere/x"), Words{});
-  // In quotes, and in a reply, only file names are offered.
-  EXPECT_EQ(complete("COPY TO \"ad"), (Words{"Addr.dbf", "addr.ndx", "adds/"}));
-  EXPECT_EQ(complete("add", false), (Words{"Addr.dbf", "addr.ndx", "adds/"}));
+  EXPECT_EQ(complete("LIST ad"), (Words{"Addr.txt", "addr.ndx", "adds/"}));
+  EXPECT_EQ(complete("? ADDR.T"), (Words{"Addr.txt"}));
+  EXPECT_EQ(complete("SET ALTERNATE TO adds/m"), (Words{"adds/Menu.cmd"}));
+  EXPECT_EQ(complete("LIST ."), (Words{".hidden"}));
+  EXPECT_EQ(complete("LIST nowhere/x"), Words{});
+  // In a reply only file names are offered.
+  EXPECT_EQ(complete("add", false), (Words{"Addr.txt", "addr.ndx", "adds/"}));
   EXPECT_EQ(complete("LIS", false), Words{});
+}
+
+// Where a statement takes a file name it is offered as the statement takes it:
+// of the statement's kind, without the extension the statement adds, with no
+// folder; after a quote as a path.
+TEST(LineEditComplete, FileNamesAsTheStatementTakesThem) {
+  TempDir tmp;
+  for (const char* f : {"People.dbf", "people.ndx", "byname.ndx", "menu.cmd", "rep.v2.cmd", "my-list.cmd",
+                        "vars.mem", "notes.txt", "pets.dbf.dbf"})
+    WriteFile(f, "");
+  std::filesystem::create_directories("data.d/sub");
+  WriteFile("data.d/Pets.dbf", "");
+  WriteFile("data.d/report.cmd", "");
+  struct {
+    const char* line;
+    Words offered;
+  } cases[] = {
+      {"USE peo", {"People"}},
+      {"use p", {"People", "pets.dbf"}},  // USE adds ".dbf" to every name
+      {"USE People INDEX b", {"byname"}},
+      {"USE People INDEX byname, p", {"people"}},
+      {"SET INDEX TO ", {"byname", "people"}},
+      {"INDEX ON NAME + CITY TO by", {"byname"}},
+      {"DO ", {"\"my-list\"", "CASE", "WHILE", "menu", "rep.v2.cmd"}},
+      {"do w", {"while"}},
+      {"MODI COMM m", {"\"my-list\"", "menu"}},
+      {"COPY TO pe", {"People", "pets.dbf.dbf"}},  // a name with "." gets none
+      {"SAVE TO ", {"vars"}},
+      {"DELETE FILE n", {"notes.txt"}},
+      {"? 1 : USE P", {"People", "pets.dbf"}},
+      // No folders for a bare name; the names of a folder only in quotes.
+      {"USE data", {}},
+      {"DO data.d/r", {}},
+      {"USE \"da", {"data.d/"}},
+      {"USE \"data.d/", {"data.d/Pets", "data.d/sub/"}},
+      {"DO \"data.d/r", {"data.d/report"}},
+      {"COPY TO \"data.d/p", {"data.d/Pets"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(complete(c.line), c.offered) << c.line;
 }
 
 TEST(LineEditComplete, ClauseWordsWhenNoFileMatches) {

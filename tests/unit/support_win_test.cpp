@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 
+#include "support/codepage.h"
 #include "support/win.h"
 
 namespace {
@@ -212,6 +213,43 @@ TEST(Win, SingleKeyReadSwitchesForTheReadOnly) {
   EXPECT_TRUE(OS_ReadLine(line));
   EXPECT_EQ(line, "typed line");
   EXPECT_TRUE(IsRaw(pty.Mode()));
+}
+
+// On a terminal with a code page, a character typed is its byte in the page;
+// what the page cannot hold, or what is no character, is passed over.
+TEST(Win, TypedCharactersBecomeTheirCodePageBytes) {
+  struct Case {
+    const char* page;
+    std::string typed;
+    std::vector<int> keys;
+  } cases[] = {
+      {"437", "ü€ö", {0x81, 0x94}},
+      {"437", "\xC3" "a\xBC" "b", {'a', 'b'}},  // a sequence broken off, a stray continuation byte
+      {"437", "😀c", {'c'}},
+      {"1252", "àÿ", {224, 224, 0xFF}},  // 224 as a pair of its own, apart from the cursor keys
+      {"858", "€", {0xD5}},
+      {"none", "ü", {0xC3, 0xBC}},  // bytes as they come
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CP_Select(c.page));
+    PtyStdin pty;
+    ScreenMode screen;
+    pty.Send(c.typed);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(OS_GetKey());
+    EXPECT_EQ(got, c.keys) << c.page << " " << c.typed;
+    EXPECT_EQ(OS_PollKey(), -1) << c.page << " " << c.typed;
+  }
+  // INKEY's read never waits, also when what was typed makes no key.
+  ASSERT_TRUE(CP_Select("437"));
+  {
+    PtyStdin pty;
+    pty.Send("€");
+    EXPECT_EQ(OS_PollKey(), -1);
+    pty.Send("ü");
+    EXPECT_EQ(OS_PollKey(), 0x81);
+  }
+  CP_Select("none");
 }
 
 // The terminal is given back when the program ends inside a full-screen

@@ -83,6 +83,32 @@ TEST_F(MemFile, RestoreGivesTheVariablesBackAfterOthers) {
   EXPECT_EQ(fmtExpr(GetV("X", 0, 0)), "         5");
 }
 
+TEST_F(MemFile, RestoreTakesOnlyTheSelection) {
+  struct Case {
+    const char* pattern;
+    const char* flag;
+    std::vector<std::string> names;
+    const char* name;  // NAME afterwards
+    const char* x;     // X afterwards
+  } cases[] = {
+      {"f*", "-1", {"NAME", "X", "FLAG"}, "\"OLD\"", " 1.000000000000000e+00,N,10,0"},  // the pattern is upper-cased
+      {"F*", "0", {"X", "NAME"}, "\"HI\"", " 5.000000000000000e+00,N,10,0"},
+      {"NAME", "-1", {"X", "NAME"}, "\"HI\"", " 1.000000000000000e+00,N,10,0"},
+      {"*", "-1", {"X", "FLAG", "NAME"}, "\"HI\"", " 5.000000000000000e+00,N,10,0"},
+  };
+  WriteFile("VARS.mem", kVars59);
+  for (const Case& c : cases) {
+    VarClear();
+    ASSERT_EQ(PutV("NAME", 0, 0, "\"OLD\""), 0);
+    ASSERT_EQ(PutV("X", 0, 0, "1,N,10,0"), 0);
+    EXPECT_EQ(RunOp(OpRestore, "VARS", c.pattern, c.flag), -3);
+    EXPECT_EQ(errnum, 0);
+    EXPECT_EQ(Names(), c.names) << c.pattern << " " << c.flag;
+    EXPECT_EQ(GetV("NAME", 0, 0), c.name) << c.pattern << " " << c.flag;
+    EXPECT_EQ(GetV("X", 0, 0), c.x) << c.pattern << " " << c.flag;
+  }
+}
+
 TEST_F(MemFile, PatternsNamesAndLongStrings) {
   ASSERT_EQ(PutV("N1", 0, 0, "1,N,10,0"), 0);
   ASSERT_EQ(PutV("A1", 0, 0, "-2.5,N,10,2"), 0);
@@ -96,11 +122,11 @@ TEST_F(MemFile, PatternsNamesAndLongStrings) {
   EXPECT_EQ(ex.substr(22, 11), std::string("ABCDEFGHIJ") + '\0');
   EXPECT_EQ(ex.substr(33, 6), Bytes({0xC3, 0xFF, 0x16, 0x64, 0x00, 0xFF}));
   VarClear();
-  ASSERT_EQ(Xq7RestoreMem("except.dat"), 0);
+  ASSERT_EQ(Xq7RestoreMem("except.dat", "*", -1), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A1", "ABCDEFGHIJ"}));
   EXPECT_EQ(GetV("A1", 0, 0), "-2.500000000000000e+00,N,10,2");
   EXPECT_EQ(VarGet("ABCDEFGHIJ"), std::string(255, 'q'));
-  ASSERT_EQ(Xq7RestoreMem("like"), 0);
+  ASSERT_EQ(Xq7RestoreMem("like", "*", -1), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A1", "ABCDEFGHIJ", "N1", "N2"}));
 }
 
@@ -126,7 +152,7 @@ TEST_F(MemFile, BadFilesAreReported) {
       ASSERT_EQ(PutV("KEEP", 0, 0, kTrue), 0);
     }
     WriteFile(std::string(c.name) + ".mem", c.bytes);
-    EXPECT_EQ(Xq7RestoreMem(c.name), c.rc) << c.name;
+    EXPECT_EQ(Xq7RestoreMem(c.name, "*", -1), c.rc) << c.name;
     EXPECT_EQ(Names(), c.restored) << c.name;
   }
   errnum = 0;
