@@ -1,10 +1,10 @@
 // SORT ON field TO file: copies the table, then merge-sorts the copy in place.
 #include "commands/xq7sort.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <utility>
 #include <vector>
 

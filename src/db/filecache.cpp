@@ -231,7 +231,8 @@ long fcSize(const FileCache& c) { return c.size; }
 
 int fcTruncate(FileCache& c, int fd, long length) {
   if (length < 0) return -4;
-  for (auto& b : c.blocks) {
+  for (size_t no = static_cast<size_t>(length / kBlock); no < c.blocks.size(); ++no) {
+    auto& b = c.blocks[no];
     if (!b) continue;
     long start = b->no * kBlock;
     if (start >= length) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +124,24 @@ static int cmpKey(const NdxFile& h, const std::string& a, const unsigned char* b
   if (n > h.keylen) n = h.keylen;
   const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
   const int m = n < static_cast<int>(a.size()) ? n : static_cast<int>(a.size());
-  for (int i = 0; i < m; i++) {
+  // Eight bytes at a time: the first difference, unless a zero byte held by both
+  // comes before it.
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  int i = 0;
+  for (; i + 8 <= m; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, b + i, 8);
+    uint64_t zero = (x - ones) & ~x & highs;  // its lowest bit marks the first zero byte of x
+    if (x == y) {
+      if (zero) return 0;
+      continue;
+    }
+    int d = __builtin_ctzll(x ^ y) / 8;
+    if (zero && __builtin_ctzll(zero) / 8 < d) return 0;
+    return pa[i + d] < b[i + d] ? -1 : 1;
+  }
+  for (; i < m; i++) {
     unsigned char ca = pa[i], cb = b[i];
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
@@ -604,17 +622,11 @@ static int afterEqual(NdxFile& h, const std::string& k) {
   for (;;) {
     if (enter(h, pno, 0) != 0) return -1;
     Node& nd = h.node;
-    int next = 0;
-    for (int i = 0; i < nd.n; i++) {
-      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
-        if (pll(nd, i) == 0) return 0;
-        next = pll(nd, i);
-        break;
-      }
-      curIno(h)++;
-    }
-    if (next == 0) next = nd.nxt;
-    if (next == 0) return 0;
+    int i = 0;
+    while (i < nd.n && cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) >= 0) i++;
+    curIno(h) = i;
+    int next = i < nd.n ? pll(nd, i) : nd.nxt;
+    if (next == 0) return 0;  // a leaf entry, or the end of the last leaf
     pno = next;
   }
 }
