@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -469,7 +470,12 @@ static double numPrefix(const std::string& s) {
       i = j;
     }
   }
-  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  std::string_view num(s.data() + start, i - start);
+  if (num[0] == '+') num.remove_prefix(1);
+  double x = 0;
+  auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), x);
+  if (ec == std::errc() && end == num.data() + num.size()) return x;
+  return std::strtod(s.substr(start, i - start).c_str(), nullptr);  // too large or too small
 }
 
 // True when a text is already what "%*.*f" makes of its own value at this width
@@ -505,10 +511,12 @@ static std::string numText(const std::string& value, int width, int decimals) {
   if (_isFieldNum(value, width, decimals)) return value;
   double x = numPrefix(value);
   if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
-  int n = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
-  std::vector<char> buf(static_cast<size_t>(n) + 1);
-  std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);
-  std::string s(buf.data());
+  // "%*.*f": the digits of the fixed form, right-aligned in the width.
+  char buf[700];  // room for the largest double with 255 decimals
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return std::string(static_cast<size_t>(width), '*');
+  std::string s(buf, end);
+  if (s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
   size_t point = s.find('.');
   size_t whole = point == std::string::npos ? s.size() : point;
   if (whole > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
