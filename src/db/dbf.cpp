@@ -445,12 +445,8 @@ std::string fldget(const DbfTable& t, int field) {
   return v;
 }
 
-// The text of a number as the field stores it: right-aligned with the field's
-// decimals; "*" throughout when the digits before the point do not fit.
-// The number at the start of a text, in decimal notation (blanks, a sign, digits with
-// a point, an exponent); 0 when there is none. "nan", "inf" and hexadecimal are no
-// numbers here.
-static double numPrefix(const std::string& s) {
+// In decimal notation only: "nan", "inf" and hexadecimal are no numbers here.
+double leadingNumber(const std::string& s) {
   size_t i = 0, n = s.size();
   while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
   size_t start = i;
@@ -507,9 +503,11 @@ static bool _isFieldNum(const std::string& s, int width, int decimals) {
   return significant <= 15 && !(minus && significant == 0);
 }
 
+// The text of a number as the field stores it: right-aligned with the field's
+// decimals; "*" throughout when the digits before the point do not fit.
 static std::string numText(const std::string& value, int width, int decimals) {
   if (_isFieldNum(value, width, decimals)) return value;
-  double x = numPrefix(value);
+  double x = leadingNumber(value);
   if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
   // "%*.*f": the digits of the fixed form, right-aligned in the width.
   char buf[700];  // room for the largest double with 255 decimals

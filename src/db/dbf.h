@@ -74,4 +74,7 @@ int fldno(const DbfTable& t, const std::string& name);  // field index ignoring 
 std::string fldget(const DbfTable& t, int field);       // the field's bytes up to the first zero byte
 std::string fldraw(const DbfTable& t, int field);       // the field's bytes at full width, zero bytes included
 int fldput(DbfTable& t, int field, const std::string& value);  // into the record buffer only
+// The number at the start of a text (blanks, a sign, digits with a point, an
+// exponent), as a numeric field or key takes it; 0 when there is none.
+double leadingNumber(const std::string& text);
 int dbfDispStruc(const DbfTable& t);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "compiler/compile.h"
+#include "db/dbf.h"
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
@@ -70,32 +71,8 @@ static void delItem(Node& nd, int i) {
 
 // ---- keys ----
 
-// The leading number of a text: blanks, sign, digits, point, digits, exponent.
-static double numPrefix(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
-  size_t from = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) i++;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
-  if (i < s.size() && s[i] == '.') {
-    i++;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
-  }
-  if (digits == 0) return 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) j++;
-    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      while (j < s.size() && s[j] >= '0' && s[j] <= '9') j++;
-      i = j;
-    }
-  }
-  return std::strtod(s.substr(from, i - from).c_str(), nullptr);
-}
-
 std::string formatkey(const NdxFile& h, const std::string& text) {
-  if (h.ktype == 'N') return d2bcd6(numPrefix(text));
+  if (h.ktype == 'N') return d2bcd6(leadingNumber(text));
   std::string k = text.substr(0, static_cast<size_t>(h.keylen));
   k.resize(static_cast<size_t>(h.keylen), ' ');
   return k;
