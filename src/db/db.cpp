@@ -473,6 +473,7 @@ int dbPack(int area) {
 // The key text of a value left by an index expression while building: a string's
 // characters, a number's text, nothing for any other value.
 static std::string _getNdxVal(const std::string& v) {
+  if (!v.empty() && v[0] == '"') return qs2s(v);  // a string value, held quoted
   char typ = 'C';
   int len = 0, dec = 0;
   GetTyp(v, typ, len, dec);

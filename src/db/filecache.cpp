@@ -183,6 +183,14 @@ size_t fcRead(FileCache& c, int fd, long offset, void* bytes, size_t n) {
   return done;
 }
 
+const unsigned char* fcPeek(FileCache& c, int fd, long offset, size_t n) {
+  if (offset < 0 || offset + static_cast<long>(n) > c.size) return nullptr;
+  long in = offset % kBlock;
+  if (in + static_cast<long>(n) > kBlock) return nullptr;
+  Block* b = getBlock(c, fd, offset / kBlock, false);
+  return b ? b->bytes.data() + in : nullptr;
+}
+
 // Copies bytes into the blocks of [offset, offset + n) that are cached.
 static void updateCached(FileCache& c, long offset, const unsigned char* bytes, size_t n) {
   for (size_t done = 0; done < n;) {

@@ -23,6 +23,11 @@ constexpr long kFcBudget = 4L << 20;  // bytes the cached blocks of all files ma
 FileCacheRef fcAttach(int fd, bool emptied);
 // Reads n bytes at offset; the count delivered (fewer at the end of the file).
 size_t fcRead(FileCache& c, int fd, long offset, void* bytes, size_t n);
+// The n bytes at offset where the cache holds them, read in when needed, without a
+// copy; null when the file does not hold them all or they do not lie in one block
+// (n bytes at a multiple of n, n dividing 8192, always do). Valid until the next
+// call on any cache.
+const unsigned char* fcPeek(FileCache& c, int fd, long offset, size_t n);
 // Writes n bytes at offset: 0, or -4 when they did not all reach the file (a held
 // file: when they cannot be kept). After a failure the cache shows what the file holds.
 int fcWrite(FileCache& c, int fd, long offset, const void* bytes, size_t n);

@@ -229,17 +229,64 @@ static void setLevel(NdxFile& h, int pno, int idx) {
   h.depth++;
 }
 
-// Reads page pno and appends it to the path with item index idx.
-static int enter(NdxFile& h, int pno, int idx) {
+// Page pno may be entered next: it is a page of the file, not on the path and not
+// entered before in this descent or run of steps.
+static int visit(NdxFile& h, int pno) {
   if (pno < 1 || pno >= h.pages) return damaged(h);
   for (int d = 0; d < h.depth; d++)
     if (h.nno[d] == pno) return damaged(h);
   if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
   if (h.seen[pno] == h.gen) return damaged(h);
   h.seen[pno] = h.gen;
-  if (rdNode(h, pno) != 0) return -1;
+  return 0;
+}
+
+// Reads page pno and appends it to the path with item index idx.
+static int enter(NdxFile& h, int pno, int idx) {
+  if (visit(h, pno) != 0 || rdNode(h, pno) != 0) return -1;
   setLevel(h, pno, idx);
   return 0;
+}
+
+// A page a descent only looks at: its bytes where the cache holds them, with its
+// item count and nxt, checked as rdNode checks them. The bytes stay valid until
+// the next read or write of a file.
+struct PageView {
+  const unsigned char* p = nullptr;
+  int n = 0, nxt = 0;
+  int pll(int itmlen, int i) const { return get16(p + 1 + itmlen * i); }
+  int rno(int itmlen, int i) const { return get16(p + 3 + itmlen * i); }
+  const unsigned char* key(int itmlen, int i) const { return p + 5 + itmlen * i; }
+};
+
+static int viewNode(NdxFile& h, int pno, PageView& v) {
+  const unsigned char* p = nullptr;
+  if (dbg < 5 && pno >= 1 && pno < h.pages)  // the trace shows every page read: copy then
+    p = fcPeek(*h.cache, fileno(h.fp.get()), static_cast<long>(pno) * kNdxPage, kNdxPage);
+  if (!p) {
+    if (rdNode(h, pno) != 0) return -1;
+    v = {h.node.buf.data(), h.node.n, h.node.nxt};
+    return 0;
+  }
+  int n = p[0];
+  if (n > h.maxitms) return damaged(h);
+  int nxt = get16(p + 1 + h.itmlen * n);
+  if (nxt >= h.pages) return damaged(h);
+  v = {p, n, nxt};
+  return 0;
+}
+
+// Appends page pno to the path with item index 0, looking at it in place.
+static int look(NdxFile& h, int pno, PageView& v) {
+  if (visit(h, pno) != 0 || viewNode(h, pno, v) != 0) return -1;
+  setLevel(h, pno, 0);
+  return 0;
+}
+
+// A descent that ends on page pno holds that page in node; r is its result.
+static int settle(NdxFile& h, int pno, int r) {
+  if (h.node.pno == pno && dbg >= 5) return r;  // read into node already
+  return rdNode(h, pno) != 0 ? -1 : r;
 }
 
 // Drops the deepest level and reads the page now deepest, if any.
@@ -263,32 +310,33 @@ static int startDescent(NdxFile& h) {
 }
 
 static int _find(NdxFile& h, const std::string& s, int n) {
+  const int il = h.itmlen;
   int pno = startDescent(h);
   for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    if (nd.n == 0) {
-      if (nd.nxt == 0) return -2;
-      pno = nd.nxt;
+    PageView v;
+    if (look(h, pno, v) != 0) return -1;
+    if (v.n == 0) {
+      if (v.nxt == 0) return settle(h, pno, -2);
+      pno = v.nxt;
       continue;
     }
     int next = 0;
-    for (int i = 0; i < nd.n && next == 0; i++) {
-      int c = cmpKey(h, s, keyOf(nd, i), n);
-      if (pll(nd, i) != 0) {
+    for (int i = 0; i < v.n && next == 0; i++) {
+      int c = cmpKey(h, s, v.key(il, i), n);
+      if (v.pll(il, i) != 0) {
         if (c <= 0) {
-          next = pll(nd, i);
+          next = v.pll(il, i);
           break;
         }
       } else {
-        if (c < 0) return -1;
-        if (c == 0) return rnoOf(nd, i);
+        if (c < 0) return settle(h, pno, -1);
+        if (c == 0) return settle(h, pno, v.rno(il, i));
       }
       curIno(h)++;
     }
     if (next == 0) {
-      if (nd.nxt == 0) return -1;
-      next = nd.nxt;
+      if (v.nxt == 0) return settle(h, pno, -1);
+      next = v.nxt;
     }
     pno = next;
   }
@@ -597,13 +645,14 @@ int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
 static int afterEqual(NdxFile& h, const std::string& k) {
   int pno = startDescent(h);
   for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
+    PageView v;
+    if (look(h, pno, v) != 0) return -1;
+    const int il = h.itmlen;
     int i = 0;
-    while (i < nd.n && cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) >= 0) i++;
+    while (i < v.n && cmpKey(h, k, v.key(il, i), kNdxMaxKey) >= 0) i++;
     curIno(h) = i;
-    int next = i < nd.n ? pll(nd, i) : nd.nxt;
-    if (next == 0) return 0;  // a leaf entry, or the end of the last leaf
+    int next = i < v.n ? v.pll(il, i) : v.nxt;
+    if (next == 0) return settle(h, pno, 0);  // a leaf entry, or the end of the last leaf
     pno = next;
   }
 }
