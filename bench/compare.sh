@@ -74,14 +74,9 @@ pair() {
   for ((i = 0; i < runs; i++)); do
     eval "$xprep"
     eval "time1 /dev/null $out $xcmd" >> x.times
-    [ -n "$ocmd" ] || continue
     eval "$oprep"
     eval "time1 $oin $out $ocmd" >> o.times
   done
-  if [ -z "$ocmd" ]; then  # the XQ7 side alone
-    x_med=$(cut -d' ' -f1 x.times | median)
-    return
-  fi
   x_med=$(cut -d' ' -f1 x.times | median)
   o_med=$(cut -d' ' -f1 o.times | median)
   x_mem=$(cut -d' ' -f2 x.times | median)
@@ -103,14 +98,11 @@ works=(
   "PACK with an index open|PACK|delete from t where rowid % 10 = 0; vacuum;"
 )
 
-# run_work N ENTRY [xq7]: one table work at size N (with "xq7": its XQ7 side alone).
-run_work() {
-  local n=$1 label xprog sql src osrc ocmd="sqlite3 w.db"
-  [ "${3:-}" = xq7 ] && ocmd=""
+# setup_work N ENTRY: writes w.cmd and w.sql for one table work at size N and sets
+# $label, the preparations $xprep and $oprep and the output file $out.
+setup_work() {
+  local n=$1 xprog sql src="T$1" osrc="t$1.db" xextra=""
   IFS='|' read -r label xprog sql <<< "$2"
-  src="T$n"
-  osrc="t$n.db"
-  local xextra=""
   if [ "$xprog" = PACK ]; then
     src="D$n"
     osrc="tn$n.db"
@@ -119,9 +111,11 @@ run_work() {
   fi
   printf 'USE W\n%s\n' "$xprog" > w.cmd
   printf '%s\n' "$sql" > w.sql
-  local out=/dev/null
+  xprep="cp $src.dbf W.dbf; $xextra"
+  oprep="cp $osrc w.db"
+  out=/dev/null
   [ "$label" = "LIST every record to a file" ] && out=list.out
-  pair "$label" sqlite3 "cp $src.dbf W.dbf; $xextra" "$xq7 w" "cp $osrc w.db" w.sql "$ocmd" "$out"
+  return 0
 }
 
 echo "Generating the tables (8,192 to 65,535 records) ..."
@@ -129,10 +123,10 @@ sizes=(8192 16384 32768 65535)
 for n in "${sizes[@]}"; do make_tables "$n"; done
 
 printf '\n%-34s %8s %8s %8s  %s\n' "work (65,535 records)" "XQ7 s" "other s" "ratio" "against"
-declare -A t64 mem
+declare -A mem
 for entry in "${works[@]}"; do
-  run_work 65535 "$entry"
-  t64[${entry%%|*}]=$x_med
+  setup_work 65535 "$entry"
+  pair "$label" sqlite3 "$xprep" "$xq7 w" "$oprep" w.sql "sqlite3 w.db" "$out"
   case $entry in
     SORT*) mem[SORT]="$x_mem $o_mem" ;;
     "INDEX ON NAME"*) mem[INDEX]="$x_mem $o_mem" ;;
@@ -182,16 +176,20 @@ print(n)
 EOF
 pair "string loop (100,000 strings)" python3 ":" "$xq7 strings" ":" /dev/null "python3 strings.py"
 
-# Growth: the XQ7 side of each table work at the smaller sizes.
+# Growth: the XQ7 side of each table work at the four sizes, which take turns within
+# each run, so that a change in the machine's load falls on all of them alike.
 printf '\n%-34s %8s %8s %8s %8s\n' "growth when the table doubles" "8k>16k" "16k>32k" "32k>64k" "worst"
 for entry in "${works[@]}"; do
-  label=${entry%%|*}
-  declare -a t=()
-  for n in 8192 16384 32768; do
-    run_work "$n" "$entry" xq7
-    t+=("$x_med")
+  for n in "${sizes[@]}"; do : > "g$n.times"; done
+  for ((i = 0; i < runs; i++)); do
+    for n in "${sizes[@]}"; do
+      setup_work "$n" "$entry"
+      eval "$xprep"
+      time1 /dev/null "$out" "$xq7" w >> "g$n.times"
+    done
   done
-  t+=("${t64[$label]}")
+  t=()
+  for n in "${sizes[@]}"; do t+=("$(cut -d' ' -f1 "g$n.times" | median)"); done
   awk -v l="$label" -v a="${t[0]}" -v b="${t[1]}" -v c="${t[2]}" -v d="${t[3]}" 'BEGIN {
     r1 = b / a; r2 = c / b; r3 = d / c; w = r1; if (r2 > w) w = r2; if (r3 > w) w = r3
     printf "%-34s %7.2fx %7.2fx %7.2fx %7.2fx\n", l, r1, r2, r3, w }'
