@@ -7,18 +7,22 @@ FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 4
 FUZZ_TARGETS ?=
 
-.PHONY: all deps build run test test-asan fuzz bench install clean
+.PHONY: all deps configure build run test test-asan fuzz bench install clean
 
 all: build
 
 deps:
 	@bash scripts/deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build build -j $(JOBS)
 
-run: build
+# The prompt needs only the program and its help file, not the test programs.
+run: configure
+	@cmake --build build -j $(JOBS) --target xq7
 	@./build/xq7
 
 test: build

@@ -99,7 +99,7 @@ void RecordLine(const std::vector<std::string>* values) {
 
 // The record functions take one argument that must be 0.
 static bool argIsZero(int sp, Stack& stk, const char* usage) {
-  if (sp < 1 || N_Trunc(stk[sp - 1]) != 0) {
+  if (N_Trunc(stk[sp - 1]) != 0) {
     ArgErr(usage);
     return false;
   }
@@ -107,7 +107,7 @@ static bool argIsZero(int sp, Stack& stk, const char* usage) {
 }
 
 static int replaceTop(int sp, Stack& stk, const std::string& v) {
-  if (sp >= 1) stk[sp - 1] = v;
+  stk[sp - 1] = v;
   return 0;
 }
 
@@ -127,7 +127,6 @@ int OpFnRecno(int sp, Stack& stk) {
 }
 
 int OpUse(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   std::string name = stk[sp - 1];
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
@@ -147,7 +146,6 @@ static bool abbrev(const std::string& s, const std::string& word) {
 }
 
 int OpSelect(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   std::string name = stk[sp - 1];
   strUpper(name);
   static const char* const words[] = {"A", "B", "C", "D", "PRIMARY", "SECONDARY"};
@@ -162,14 +160,16 @@ int OpSelect(int sp, Stack& stk) {
 }
 
 int OpSetNdx(int sp, Stack& stk) {
-  int n = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
+  int n = N_Trunc(stk[sp - 1]);
   if (n < 0 || n + 1 > sp) return -sp - 1;
   dbClrIndex(-1);
   // Index files open into the slots from 0 upward, the first name controlling.
   if (DbChk()) {
     for (int i = 0; i < n; ++i) {
-      if (dbSetIndex(-1, i, qs2s(stk[sp - 1 - n + i])) != 0) {
-        SetErr("INDEX FILE CANNOT BE OPENED", "");
+      std::string fn = qs2s(stk[sp - 1 - n + i]);
+      if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
+        // A file refused for its key expression is named; it exists and is readable.
+        SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
         break;
       }
     }
@@ -178,7 +178,6 @@ int OpSetNdx(int sp, Stack& stk) {
 }
 
 int OpDGoto(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == -1) SetErr("RECORD NOT IN INDEX", "");
   return _popStk(sp, stk, 1);
 }
@@ -188,7 +187,6 @@ static void sayRecord() {
 }
 
 int OpSkip(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   if (DbChk()) {
     dbSkip(-1, N_Trunc(stk[sp - 1]));
     sayRecord();
@@ -212,7 +210,6 @@ static void searchOn(const RecExpr& cond) {
 }
 
 int OpLocate(int sp, Stack& stk) {
-  if (sp < 2) return -2;
   if (DbChk()) {
     _locate = stk[sp - 1];
     RecExpr cond = CompileRecExpr(*_locate);

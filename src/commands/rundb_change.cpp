@@ -10,7 +10,6 @@
 #include "vm/values.h"
 
 int OpAddRec(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   bool carry = N_Trunc(stk[sp - 1]) == 1;
   if (DbChk()) {
     int rc = dbAppend(-1);
@@ -42,7 +41,6 @@ int OpUpdRec0(int, Stack&) {
 }
 
 int OpSetFld(int sp, Stack& stk) {
-  if (sp < 2) return -2;
   if (DbChk()) {
     const std::string& name = stk[sp - 1];
     const std::string& value = stk[sp - 2];
@@ -85,7 +83,6 @@ int OpRemove(int, Stack&) {
 
 // DELETE and RECALL: mark or clear the records of the scope, counting the changes.
 static int markWalk(int sp, Stack& stk, bool del) {
-  if (sp < 3) return -3;
   if (DbChk()) {
     int n = 0, start = N_Trunc(stk[sp - 3]);
     // A start of -2 is the current record (no scope, NEXT). At end of file there is
@@ -118,7 +115,6 @@ int OpPack(int, Stack&) {
 }
 
 int OpCount1(int sp, Stack& stk) {
-  if (sp < 4) return -4;
   if (DbChk()) {
     std::string var = stk[sp - 1];
     int n = 0;
@@ -132,7 +128,7 @@ int OpCount1(int sp, Stack& stk) {
 }
 
 int OpSum1(int sp, Stack& stk) {
-  int m = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
+  int m = N_Trunc(stk[sp - 1]);
   if (m < 0 || m + 5 > sp) return -sp - 1;
   int k = N_Trunc(stk[sp - 5 - m]);
   if (k < 0 || m + k + 5 > sp) return -sp - 1;

@@ -14,7 +14,6 @@ static int talk() { return g_opt[OPT_TALK]; }
 // the whole key must match: the text is padded with blanks, so that FIND "SMITH"
 // finds SMITH but not SMITHSON in a wider key.
 int OpFind(int sp, Stack& stk) {
-  if (sp < 1) return -1;
   if (DbChk()) {
     if (!dbINDEXED(-1)) {
       SetErr("DATABASE IN USE IS NOT INDEXED", "");
@@ -32,7 +31,6 @@ int OpFind(int sp, Stack& stk) {
 }
 
 int OpNdx(int sp, Stack& stk) {
-  if (sp < 2) return -sp;
   if (DbChk()) {
     std::string fn = qs2s(stk[sp - 1]);
     // INDEX ON ... TO a table file that is in use would empty that table.

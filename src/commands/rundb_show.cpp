@@ -17,17 +17,18 @@
 static bool onRecord() { return dbRECNO(-1) >= 1 && dbRECNO(-1) <= dbRMAX(-1); }
 
 int OpDsp(int sp, Stack& stk) {
-  int k = sp >= 1 ? N_Trunc(stk[sp - 1]) : 0;
+  int k = N_Trunc(stk[sp - 1]);
   if (k < 0 || k + 1 > sp) return -sp - 1;
   if (DbChk() && onRecord()) {
-    std::vector<std::string> values(stk.begin() + (sp - 1 - k), stk.begin() + (sp - 1));
+    std::vector<std::string> values;
+    for (int i = sp - 1 - k; i < sp - 1; ++i) values.push_back(stk[static_cast<size_t>(i)]);
     RecordLine(&values);
   }
   return _popStk(sp, stk, k + 1);
 }
 
 int OpList(int sp, Stack& stk) {
-  int k = sp >= 4 ? N_Trunc(stk[sp - 4]) : 0;
+  int k = N_Trunc(stk[sp - 4]);
   if (k < 0 || k + 4 > sp) return -sp - 1;
   if (DbChk()) {
     const std::string& forText = stk[sp - 1];

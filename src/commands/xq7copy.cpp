@@ -251,12 +251,23 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   return r;
 }
 
-// Reads one whole line; false at the end of the file.
+// Reads one whole line, ended by LF, CR or CR LF alike; false at the end of the file.
 static bool _readLine(std::FILE* f, std::string& line) {
   line.clear();
   int c;
-  while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
+  while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') line += static_cast<char>(c);
+  if (c == '\r') {
+    int next = std::fgetc(f);
+    if (next != '\n' && next != EOF) std::ungetc(next, f);
+  }
   return c != EOF || !line.empty();
+}
+
+// Looks at the start of the first line for a byte-order mark: UTF-8's is taken
+// off; false for UTF-16 text, whose every other byte would go into the fields.
+static bool _takeMark(std::string& line) {
+  if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  return line.compare(0, 2, "\xFF\xFE") != 0 && line.compare(0, 2, "\xFE\xFF") != 0;
 }
 
 // Cuts a line laid out the way COPY TO ... DELIMITED WITH a separator other than
@@ -296,12 +307,15 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   int added = 0;
   std::string line;
   std::vector<std::string> parts;
-  while (_readLine(in.get(), line) || std::ferror(in.get())) {
+  for (bool first = true; _readLine(in.get(), line) || std::ferror(in.get()); first = false) {
     if (std::ferror(in.get())) {
       SetErr("CANNOT READ FILE", source);  // the records read so far stay
       return -1;
     }
-    rm_nl(line);
+    if (first && !_takeMark(line)) {
+      SetErr("CANNOT READ UTF16 FILE", source);
+      return -1;
+    }
     if (dbAppend(-1) != 0) {
       SetErr("TOO MANY RECORDS", dbFILENAME(-1));
       return -1;
@@ -332,7 +346,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
   return 0;
 }
 
-std::vector<std::string> OpdNames(const Stack& stk, int at, int n) {
+std::vector<std::string> OpdNames(Stack& stk, int at, int n) {
   std::vector<std::string> names;
   for (int i = at - n; i < at; ++i) names.push_back(stk[i]);
   return names;
@@ -347,7 +361,7 @@ bool OpdCheck(int sp, int n, int fixed) {
 }
 
 int OpCpyXq7(int sp, Stack& stk) {
-  int n = sp >= 4 ? OpdInt(stk[sp - 4]) : -1;
+  int n = OpdInt(stk[sp - 4]);
   if (!OpdCheck(sp, n, 7)) return 0;
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 7 - n]);
@@ -366,7 +380,7 @@ int OpCpyXq7(int sp, Stack& stk) {
 }
 
 int OpCpyDef(int sp, Stack& stk) {
-  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 2)) return 0;
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 2 - n]);
@@ -379,19 +393,11 @@ int OpCpyDef(int sp, Stack& stk) {
 }
 
 int OpApndDbf(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmDBF(qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 2);
 }
 
 int OpApndSdf(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) xq7ApndFmSdf(qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), stk[sp - 1]);
   return _popStk(sp, stk, 3);
 }

@@ -20,7 +20,7 @@ int ForHolds(const ForCond& cond);
 // The value of a count or record number operand.
 int OpdInt(const std::string& text);
 // The n names of a name list on the stack whose count is at stk[at].
-std::vector<std::string> OpdNames(const Stack& stk, int at, int n);
+std::vector<std::string> OpdNames(Stack& stk, int at, int n);
 // True when the stack holds fixed operands and n names (n >= 0); otherwise records
 // an internal error.
 bool OpdCheck(int sp, int n, int fixed);

@@ -75,10 +75,6 @@ int Xq7Create(const std::string& file) {
 }
 
 int OpCreate(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("STACK");
-    return 0;
-  }
   Xq7Create(qs2s(stk[sp - 1]));
   return _popStk(sp, stk, 1);
 }

@@ -77,7 +77,7 @@ static void _sortRange(Order& v, const SortKeys& k, int lo, int hi) {
 
 // Only the keys are held in memory. The records that move are copied to scratch
 // slots past the end of the table, then from there onto their new places; the
-// scratch bytes stay behind the end-of-file mark. -4 when a write failed.
+// file is then cut after its end-of-file mark. -4 when a write failed.
 int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
   if (hi - lo + 1 < 2) return 0;
   const int n = hi - lo + 1;
@@ -145,10 +145,6 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
 }
 
 int OpSort(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("STACK");
-    return 0;
-  }
   if (DbChk()) {
     const std::string& key = stk[sp - 3];
     int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);

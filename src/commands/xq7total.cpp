@@ -87,7 +87,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
 }
 
 int OpTotal(int sp, Stack& stk) {
-  int n = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 3)) return 0;
   if (DbChk()) xq7Total(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
   return _popStk(sp, stk, n + 3);

@@ -98,7 +98,7 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
 
 int OpUpdate(int sp, Stack& stk) {
   // From the top: W WITH names, R REPLACE names, A ADD names, the key, the file.
-  int w = sp >= 1 ? OpdInt(stk[sp - 1]) : -1;
+  int w = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, w, 2)) return 0;
   int at_r = sp - 2 - w;
   int r = OpdInt(stk[at_r]);

@@ -215,3 +215,21 @@ int doEval(const std::string& text, int max, Steps& steps) {
   if (g_opt[OPT_C1] || g_opt[OPT_C2]) saySteps(steps);
   return errnum;
 }
+
+bool PureExpr(const Steps& steps) {
+  // The words that only compute. Each instruction's word is read as the
+  // interpreter reads it, so no other spelling of a word slips past.
+  static const char* const pure[] = {
+      "PUSH", "END", "CMP", "S2N", "ADD", "SUB", "MUL", "DIV", "POW", "NEG", "NOT", "AND", "OR",
+      "INC", "DEC", "GETV", "=ABS", "=ASC", "=CHR", "=COLOR", "=DATE", "=DELETED", "=EOF",
+      "=INSTR", "=INT", "=LCASE", "=LEFT", "=LEN", "=MID", "=RECNO", "=RIGHT", "=RND", "=SQR",
+      "=STR", "=TRIM", "=UCASE", "=VAL"};
+  std::string word;
+  for (const std::string& ins : steps) {
+    GetWordD(ins, 10, word);
+    bool ok = false;
+    for (const char* w : pure) ok = ok || strcasecmp(word.c_str(), w) == 0;
+    if (!ok) return false;
+  }
+  return true;
+}

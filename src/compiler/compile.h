@@ -13,6 +13,11 @@ extern int curlineno;        // its index among the source lines, from 0
 int doCompile(int markers, int count, std::vector<std::string>& lines, int max, Steps& steps);
 // 0 compiled (or blank text: empty program); 1 not an expression or too long; -1 leftovers.
 int doEval(const std::string& text, int max, Steps& steps);
+// True when compiled expression code only computes a value: constants, operators,
+// reads of fields and variables, and the functions without effects. A program,
+// a keyboard read, a file listing or a text evaluated as code (EVAL, TYPE, "&")
+// makes it false.
+bool PureExpr(const Steps& steps);
 void fail(const std::string& text);
 void saySteps(const Steps& steps);
 int Pass1(Steps& steps);

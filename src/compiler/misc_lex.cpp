@@ -63,6 +63,8 @@ static const char* const kKeywords[] = {
     "INSTR", "INT",  "LCASE",  "LEFT",  "LEN",   "MID",  "NEXT",    "RECNO", "RECORD", "RIGHT", "RND",      "RUN",
     "SDIR",  "SGN",  "SIN",    "SQR",   "STR",   "TEST", "TO",      "TRIM",  "TYPE3", "UCASE", "VAL"};
 
+std::span<const char* const> KeywordList() { return kKeywords; }
+
 int is_kw(std::string_view word) {
   return findndx(word, static_cast<int>(std::size(kKeywords)), kKeywords) >= 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // The tokenizer: one logical line or expression text into typed tokens.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,3 +28,5 @@ int txtIsID(std::string_view s);
 int txtIsOP(std::string_view s);
 // 1 when word is one of the keywords (exact word, any case).
 int is_kw(std::string_view word);
+// The keywords, upper case and sorted.
+std::span<const char* const> KeywordList();

@@ -169,6 +169,14 @@ int dbNdxDamaged(int area) {
   return -1;
 }
 
+// A record number read from an index entry. One the table does not have is damage
+// of that index (reported by ndxChk) and gives -1; other results pass through.
+static int entryRec(DbfTable& t, NdxFile& h, int r) {
+  if (r < 1 || r <= t.rmax || r <= dbfRecCount(t)) return r;
+  ndxMarkDamaged(h);
+  return -1;
+}
+
 // Records the damage of an index found by the last operation on the area.
 static void ndxChk(int area) {
   int i = dbNdxDamaged(area);
@@ -385,7 +393,7 @@ int dbTop(int area) {
   if (!t) return -1;
   WorkArea* w = wa(area);
   if (w->nndx == 0) return dbfSkipTo(*t, 0);
-  int r = ndxTop(w->ndx[0]);  // an empty index gives a number outside the table
+  int r = entryRec(*t, w->ndx[0], ndxTop(w->ndx[0]));  // empty: a number outside the table
   ndxChk(area);
   return dbfSkipTo(*t, r < 1 ? -2 : r);
 }
@@ -401,6 +409,7 @@ int dbSkip(int area, int n) {
   int r = 1;
   for (int i = 0; i < n && r > 0; ++i) r = ndxFwd(w->ndx[0]);
   for (int i = 0; i > n && r > 0; --i) r = ndxBak(w->ndx[0]);
+  r = entryRec(*t, w->ndx[0], r);
   ndxChk(area);
   if (r > 0)
     dbfSkipTo(*t, r);
@@ -421,7 +430,7 @@ int dbSkipTo(int area, int n) {
   }
   WorkArea* w = wa(area);
   if (w->nndx > 0 && (n == 0 || n == -1)) {
-    n = n == 0 ? ndxTop(w->ndx[0]) : ndxBottom(w->ndx[0]);
+    n = entryRec(*t, w->ndx[0], n == 0 ? ndxTop(w->ndx[0]) : ndxBottom(w->ndx[0]));
     if (n < 1) n = -2;  // an empty index: outside the table
   }
   int moved = dbfSkipTo(*t, n);  // outside the table: end of file, the record stays
@@ -435,7 +444,7 @@ int dbFind(int area, int len, const std::string& text) {
   DbfTable* t = tbl(area);
   WorkArea* w = wa(area);
   if (!t || w->nndx < 1) return -1;
-  int r = ndxFind(w->ndx[0], len, text);
+  int r = entryRec(*t, w->ndx[0], ndxFind(w->ndx[0], len, text));
   ndxChk(area);
   if (r >= 1)
     dbfSkipTo(*t, r);
@@ -485,6 +494,10 @@ static std::string _getNdxVal(const std::string& v) {
 int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   DbfTable* t = tbl(-1);
   if (!t) return -1;
+  // A key that does more than compute a key would make a file that cannot be
+  // opened again: it is refused before anything is built or run.
+  Steps code;
+  if (ndxKeyCode(expr, code) == -5) return -5;
   WorkArea* w = wa(-1);
   // Rebuilding an index that is open here: walk in file order, reopen it after.
   int same = -1;

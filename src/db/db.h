@@ -94,7 +94,8 @@ int dbPack(int area);
 int dbDispStruc(int area);
 
 // Builds a new index file over the selected area, in its current order: 0, or
-// ndxCreate's code when the file cannot be made. The file is not opened.
+// ndxCreate's code when the file cannot be made (-5: a key that does more than
+// compute a key, refused before anything is done). The file is not opened.
 int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk);
 // Rebuilds every open index of the selected area; ends at end of file.
 int dbReindex(int talk);

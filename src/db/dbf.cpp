@@ -413,10 +413,17 @@ int dbfGetRaw(DbfTable& t, int r, std::string& bytes) {
   return 0;
 }
 
+int dbfRecCount(DbfTable& t) {
+  if (!t.fp) return 0;
+  _dbfSyncRmax(t);
+  return t.rmax;
+}
+
 int dbfMarkEnd(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
-  return writeEofMark(t, t.rmax);
+  if (writeEofMark(t, t.rmax) != 0) return -4;
+  return fcTruncate(*t.cache, fileno(t.fp.get()), recOffset(t, t.rmax + 1) + 1);
 }
 
 int dbfOPEN(const DbfTable& t) { return t.fp ? 1 : 0; }

@@ -65,7 +65,11 @@ int dbfPack(DbfTable& t);           // drops the records marked "*"
 // record. dbfGetRaw gives -2 when the slot does not hold a whole record.
 int dbfPutRaw(DbfTable& t, int r, const std::string& bytes);
 int dbfGetRaw(DbfTable& t, int r, std::string& bytes);
-int dbfMarkEnd(DbfTable& t);  // writes the end-of-file mark after the last record
+// The record count as the file's header holds it now (the same table open in
+// another area may have added records); rmax is brought up to it.
+int dbfRecCount(DbfTable& t);
+// Writes the end-of-file mark after the last record and cuts the file there.
+int dbfMarkEnd(DbfTable& t);
 int dbfOPEN(const DbfTable& t);
 int dbfEOF(const DbfTable& t);
 int dbfDELETED(const DbfTable& t);

@@ -135,6 +135,13 @@ static int damaged(NdxFile& h) {
   return -1;
 }
 
+// The record number of leaf entry i of the page held; an entry naming record 0 is
+// damage (-1).
+static int entryRno(NdxFile& h, int i) {
+  int r = rnoOf(h.node, i);
+  return r >= 1 ? r : damaged(h);
+}
+
 // Pages are read and written through the file's cache, which every handle on the
 // same file shares, so no handle reads an old copy of a page that another has
 // written since.
@@ -330,7 +337,7 @@ static int _find(NdxFile& h, const std::string& s, int n) {
         }
       } else {
         if (c < 0) return settle(h, pno, -1);
-        if (c == 0) return settle(h, pno, v.rno(il, i));
+        if (c == 0) return v.rno(il, i) >= 1 ? settle(h, pno, v.rno(il, i)) : damaged(h);
       }
       curIno(h)++;
     }
@@ -353,7 +360,7 @@ static int _fwd(NdxFile& h) {
     int i = ++curIno(h);
     int child = 0;
     if (i < nd.n) {
-      if (pll(nd, i) == 0) return rnoOf(nd, i);
+      if (pll(nd, i) == 0) return entryRno(h, i);
       child = pll(nd, i);
     } else if (i == nd.n && nd.nxt != 0) {
       child = nd.nxt;
@@ -381,7 +388,7 @@ static int _bak(NdxFile& h) {
       continue;
     }
     if (i < nd.n) {
-      if (pll(nd, i) == 0) return rnoOf(nd, i);
+      if (pll(nd, i) == 0) return entryRno(h, i);
       child = pll(nd, i);
     } else if (nd.nxt != 0) {
       child = nd.nxt;
@@ -408,7 +415,7 @@ static int _top(NdxFile& h) {
       int r = _fwd(h);
       return r > 0 ? r : -2;
     }
-    if (pll(nd, 0) == 0) return rnoOf(nd, 0);
+    if (pll(nd, 0) == 0) return entryRno(h, 0);
     pno = pll(nd, 0);
   }
 }
@@ -430,7 +437,7 @@ static int _bottom(NdxFile& h) {
       return r > 0 ? r : -1;
     }
     curIno(h) = nd.n - 1;
-    if (pll(nd, nd.n - 1) == 0) return rnoOf(nd, nd.n - 1);
+    if (pll(nd, nd.n - 1) == 0) return entryRno(h, nd.n - 1);
     pno = pll(nd, nd.n - 1);
   }
 }
@@ -505,26 +512,32 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   return 0;
 }
 
+int ndxKeyCode(const std::string& expr, Steps& code) {
+  // Compiling must neither record nor clear an error of the running command, nor
+  // change the source line its messages name.
+  int savedErr = errnum, savedLineNo = curlineno;
+  std::optional<std::string> savedMsg = errmsg;
+  std::string savedLine = curline;
+  int c = doEval(expr, 100, code);
+  errnum = savedErr;
+  errmsg = savedMsg;
+  curline = savedLine;
+  curlineno = savedLineNo;
+  if (c != 0 || code.empty()) return -1;
+  return PureExpr(code) ? 0 : -5;
+}
+
 int ndxOpen(NdxFile& h, const std::string& fn) {
   int rc = _ndxOpen(h, fn);
   if (rc == 0) {
-    // Compiling must neither record nor clear an error of the running command, nor
-    // change the source line its messages name.
-    int savedErr = errnum, savedLineNo = curlineno;
-    std::optional<std::string> savedMsg = errmsg;
-    std::string savedLine = curline;
+    // The key expression comes from the file: it is run for every key, so one that
+    // could do more than compute a key is refused here.
     Steps code;
-    int c = doEval(h.expr, 100, code);
-    errnum = savedErr;
-    errmsg = savedMsg;
-    curline = savedLine;
-    curlineno = savedLineNo;
-    if (c != 0 || code.empty()) {
+    rc = ndxKeyCode(h.expr, code);
+    if (rc != 0)
       ndxClose(h);
-      rc = -1;
-    } else {
+    else
       h.code = std::move(code);
-    }
   }
   if (dbg >= 2) std::printf("ndxOpen fn=[%s] result=%d\n", fn.c_str(), rc);
   return rc;
@@ -584,6 +597,7 @@ int ndxIsFile(const NdxFile& h, const std::string& fn) {
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }
 std::string ndxGetExpr(const NdxFile& h) { return h.fp ? h.expr : std::string(); }
 int ndxDamaged(const NdxFile& h) { return h.bad; }
+void ndxMarkDamaged(NdxFile& h) { damaged(h); }
 
 int ndxAt(NdxFile& h) {
   if (!usable(h) || h.depth == 0) return -1;

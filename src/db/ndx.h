@@ -58,8 +58,9 @@ struct NdxFile {
 };
 
 // 0; -1 cannot create or open, or the expression does not compile; -2 header
-// unreadable; -3 the header contradicts the file; -99 invalid key (type, width or
-// an expression text of 502 characters or more).
+// unreadable; -3 the header contradicts the file; -5 the key expression does more
+// than compute a key (runs a program, reads the keyboard, evaluates a text);
+// -99 invalid key (type, width or an expression text of 502 characters or more).
 int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width);
 int ndxOpen(NdxFile& h, const std::string& fn);
 int ndxClose(NdxFile& h);  // 0; -4 when held pages did not reach the file
@@ -86,11 +87,16 @@ int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the i
 std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
 int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
 // 1 when two open handles, or a handle and the named index file, are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);
 int ndxIsFile(const NdxFile& h, const std::string& fn);
 int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
+
+// Compiles a key expression into code: 0; -1 it does not compile; -5 it does more
+// than compute a key. The pending error of the running command stays as it was.
+int ndxKeyCode(const std::string& expr, Steps& code);
 
 // The stored key for a key text: space-padded text, or the six-byte number.
 std::string formatkey(const NdxFile& h, const std::string& text);

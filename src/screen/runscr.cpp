@@ -27,30 +27,18 @@ int OpClGets(int, Stack&) {
 }
 
 int OpClEol(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   ScrClrEol(N_Trunc(stk[sp - 2]), N_Trunc(stk[sp - 1]));
   return _popStk(sp, stk, 2);
 }
 
 // Row and column stay on the stack for the GET of the same statement.
 int OpSay(int sp, Stack& stk) {
-  if (sp < 3) {
-    IntErr("1");
-    return 0;
-  }
   const std::string& value = stk[sp - 1];
   AtSay(N_Trunc(stk[sp - 3]), N_Trunc(stk[sp - 2]), value.empty() ? std::string() : fmtExpr(value));
   return _popStk(sp, stk, 1);
 }
 
 int OpGet(int sp, Stack& stk) {
-  if (sp < 4) {
-    IntErr("1");
-    return 0;
-  }
   std::string& name = stk[sp - 2];
   strUpper(name);
   int row = std::clamp(N_Trunc(stk[sp - 4]), 0, 23);
@@ -86,10 +74,6 @@ int OpEdit(int, Stack&) {
 }
 
 int OpBrowse(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   int n = N_Trunc(stk[sp - 1]);
   if (n < 0 || n + 1 > sp) {
     IntErr("1");
@@ -100,10 +84,6 @@ int OpBrowse(int sp, Stack& stk) {
 }
 
 int OpMdComm(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   for (int i = 0; i < 25; ++i) std::fputc('\n', stdout);
   Xq7Ed(name);

@@ -35,7 +35,8 @@ static void usage() {
       "beside the program's folder.\n"
       "\n"
       "On a terminal the prompts have line editing and a history of the commands\n"
-      "typed, kept in ~/.xq7_history.\n"
+      "typed, kept in ~/.xq7_history. Ctrl-C stops the command or program that\n"
+      "runs and returns to the prompt; at the prompt it gives up the line typed.\n"
       "\n"
       "Tables hold one byte per character, in the code page they were written in.\n"
       "On a UTF-8 terminal, xq7 shows each byte as its character in the code page\n"
@@ -44,8 +45,13 @@ static void usage() {
       "Output that is not a terminal (pipes, files) keeps its bytes as they are.\n"
       "Code page in use: %s\n"
       "\n"
-      "Exit status: 0, also after errors in commands; 1 when the folder of NAME\n"
-      "cannot be entered; 2 for an unknown option or code page.\n",
+      "Exit status:\n"
+      "  0    the prompt was left with QUIT or at the end of input (also after\n"
+      "       errors in commands), or NAME ran to its end, RETURN, QUIT or CANCEL\n"
+      "  1    NAME stopped on an error, cannot be found, or its folder cannot be\n"
+      "       entered\n"
+      "  2    an unknown option (an argument beginning with \"-\") or code page\n"
+      "  130  Ctrl-C stopped NAME (its tables are closed first)\n",
       CP_Name().c_str());
 }
 
@@ -77,11 +83,12 @@ int main(int argc, char** argv) {
       usage();
       return 0;
     }
-    if (std::strncmp(a, "--", 2) == 0) {
+    if (a[0] == '-') {
       std::fprintf(stderr, "xq7: unknown option %s (try xq7 --help)\n", a);
       return 2;
     }
   }
+  OS_CatchInterrupt();
   std::string name = argc == 2 ? argv[1] : "";
   size_t slash = name.rfind('/');
   if (slash != std::string::npos && slash + 1 < name.size()) {
@@ -93,6 +100,5 @@ int main(int argc, char** argv) {
     name.erase(0, slash + 1);
   }
   ansi_on();
-  xq7main(argc == 2 ? name.c_str() : nullptr);
-  return 0;
+  return xq7main(argc == 2 ? name.c_str() : nullptr);
 }

@@ -3,6 +3,8 @@
 #include "shell/shell.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "compiler/compile.h"
@@ -17,6 +19,7 @@ int errnum = 0;
 std::optional<std::string> errmsg;
 int g_quit = 0;
 int g_opt[OPT_COUNT];
+StopCause g_stopCause = STOP_NONE;
 std::optional<std::string> g_optval[OPT_COUNT];
 
 constexpr int kMaxCmdLines = 1000;
@@ -45,6 +48,7 @@ int AppVersion() {
 
 // Runs a compiled program and writes the error it recorded, if any.
 static void runAndReport(int rc, const Steps& steps) {
+  g_stopCause = STOP_NONE;
   if (rc == 0) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
@@ -60,7 +64,7 @@ static void runAndReport(int rc, const Steps& steps) {
   }
 }
 
-int AskAndRun1Cmd() {
+static int askAndRun1Cmd() {
   std::vector<std::string> lines;
   Steps steps;
   const char* prompt = ".";
@@ -81,6 +85,12 @@ int AskAndRun1Cmd() {
       g_quit = 1;
       return 0;
     }
+    if (OS_TakeInterrupt()) {
+      // Ctrl-C gives up the command being typed, also a block of several lines.
+      std::printf("\n");
+      std::fflush(stdout);
+      return 0;
+    }
     lines.push_back(line);
     rc = doCompile(0, static_cast<int>(lines.size()), lines, kMaxCmdSteps, steps);
     if (rc == -2) {
@@ -93,13 +103,45 @@ int AskAndRun1Cmd() {
   return 0;
 }
 
-int RunXq7Prog(const std::string& name) {
+static int runXq7Prog(const std::string& name) {
   std::vector<std::string> lines{"DO " + name};
   Steps steps;
   errmsg.reset();
   int rc = doCompile(0, 1, lines, kMaxCmdSteps, steps);
   runAndReport(rc, steps);
+  if (g_stopCause == STOP_INTERRUPT) return 130;
+  if (errnum == 0 || errnum == 998 || g_stopCause == STOP_CANCEL) return 0;
+  return 1;
+}
+
+// Memory ran out somewhere in a command: it stops there. What it had built is
+// released on the way out; tables and indexes keep what their last completed
+// write left, and a record in the middle of a REPLACE goes back to its
+// before-image, so that no later write stores half of it.
+static void outOfMemory() {
+  dbAbandon();
+  errnum = 0;
+  SetErr("OUT OF MEMORY", "");
+  SayErr2();
+  errmsg.reset();
+}
+
+template <class Command>
+static int guarded(Command command) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    outOfMemory();
+  } catch (const std::length_error&) {
+    outOfMemory();  // a text or list longer than any allocation can be
+  }
   return 0;
+}
+
+int AskAndRun1Cmd() { return guarded(askAndRun1Cmd); }
+
+int RunXq7Prog(const std::string& name) {
+  return guarded([&] { return runXq7Prog(name); });
 }
 
 // True when the name is one identifier token that is no keyword: what a
@@ -118,9 +160,10 @@ int xq7main(const char* name) {
   for (int o : {OPT_CONSOLE, OPT_COLON, OPT_INTENSITY, OPT_TALK, OPT_SCREEN}) g_opt[o] = 1;
   FpCloseAll();
   RunInit();
+  int status = 0;
   if (name) {
     g_quit = 0;
-    RunXq7Prog(name);
+    status = RunXq7Prog(name);
   } else {
     std::printf("\n");
     AppVersion();
@@ -132,5 +175,5 @@ int xq7main(const char* name) {
   dbReset();
   FpCloseAll();
   std::fflush(stdout);
-  return 0;
+  return status;
 }

@@ -20,6 +20,10 @@ extern int errnum;                   // 0: no error pending; also the interprete
 extern std::optional<std::string> errmsg;  // message of the last recorded error
 extern int g_quit;                   // nonzero ends the interactive loop after this command
 extern int g_opt[OPT_COUNT];         // SET option flags
+// What stopped the last command besides an error: CANCEL or Ctrl-C. With errnum,
+// it gives the exit status of a program named on the command line.
+enum StopCause { STOP_NONE, STOP_CANCEL, STOP_INTERRUPT };
+extern StopCause g_stopCause;
 extern std::optional<std::string> g_optval[OPT_COUNT];  // SET option texts
 
 // Records "message detail" and sets errnum to 1; refused (-1) while an error is pending.
@@ -28,6 +32,11 @@ int SetErr(const std::string& message, const std::string& detail);
 int SayErr2();
 
 int AppVersion();
+// Start-up, then the program of that name or the interactive loop; the result is
+// the process's exit status (see RunXq7Prog; 0 after the interactive loop).
 int xq7main(const char* name);
 int AskAndRun1Cmd();
+// Runs "DO name". The result is the exit status: 0 when it ended normally (also
+// by CANCEL, or Esc at the single-step prompt), 1 when it stopped on an error
+// (the file not found included), 130 when Ctrl-C stopped it.
 int RunXq7Prog(const std::string& name);

@@ -438,10 +438,31 @@ static int appended = 0;         // lines this session added to the file
 
 static wchar_t* promptFn(EditLine*) { return promptText.data(); }
 
-static int readFn(EditLine*, wchar_t* ch) {
+// The key that a lone Esc becomes in the emacs keys: a control character no
+// keyboard sends, bound to clearLineFn.
+constexpr wchar_t kClearLineKey = L'\x98';
+
+// True when the editor has its emacs keys, where Esc is only a prefix.
+static bool emacsKeys(EditLine* e) {
+  const wchar_t* name = nullptr;
+  return el_wget(e, EL_EDITOR, &name) == 0 && name && std::wcscmp(name, L"emacs") == 0;
+}
+
+static int readFn(EditLine* e, wchar_t* ch) {
   std::mbstate_t st{};
   for (;;) {
-    int b = byteReader ? byteReader() : -1;
+    int b = byteReader ? byteReader() : kReadEnd;
+    if (b == kReadLoneEsc) {
+      // Taken as a prefix it would change the meaning of the next key (Esc U
+      // upper-cases a word): on its own it clears the line instead. In the vi
+      // keys it is the vi Esc.
+      if (emacsKeys(e)) {
+        *ch = kClearLineKey;
+        return 1;
+      }
+      b = 27;
+    }
+    if (b == kReadInterrupted) return -1;  // the editor gives the line up
     if (b < 0) return 0;
     if (!decodeByte(b, st, *ch)) continue;
     // What the code page cannot hold is passed over, so that it is never
@@ -449,6 +470,13 @@ static int readFn(EditLine*, wchar_t* ch) {
     if (CP_InUse() && CP_FromUnicode(static_cast<uint32_t>(*ch)) < 0) continue;
     return 1;
   }
+}
+
+static unsigned char clearLineFn(EditLine* e, int) {
+  const LineInfoW* li = el_wline(e);
+  el_cursor(e, static_cast<int>(li->lastchar - li->cursor));
+  el_wdeletestr(e, static_cast<int>(li->lastchar - li->buffer));
+  return CC_REFRESH;
 }
 
 // Writes the candidates in columns under the line.
@@ -534,6 +562,7 @@ static bool setUp() {
   el_wset(e, EL_PROMPT, promptFn);
   el_wset(e, EL_GETCFN, readFn);
   el_wset(e, EL_ADDFN, L"xq7-complete", L"Complete a statement word or a file name", completeFn);
+  el_wset(e, EL_ADDFN, L"xq7-clear-line", L"Clear the line (a lone Esc)", clearLineFn);
   // The keys as other shells have them, for the sequences xterm-like terminals send.
   static const wchar_t* const kBindings[][2] = {
       {L"^I", L"xq7-complete"},          {L"^U", L"vi-kill-line-prev"},
@@ -549,6 +578,8 @@ static bool setUp() {
       {L"\\e[1;5D", L"ed-prev-word"},    {L"\\e[1;5C", L"em-next-word"},
   };
   for (const auto& b : kBindings) el_wset(e, EL_BIND, b[0], b[1], nullptr);
+  const wchar_t clearKey[] = {kClearLineKey, L'\0'};
+  el_wset(e, EL_BIND, clearKey, L"xq7-clear-line", nullptr);
   // The user's own settings (~/.editrc) come last and may change all of this.
   el_source(e, nullptr);
   loadHistory();
@@ -565,13 +596,14 @@ bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int
     std::fflush(stdout);
     int c;
     bool any = false;
-    while ((c = reader()) >= 0) {
+    while ((c = reader()) != kReadEnd && c != kReadInterrupted) {
+      if (c == kReadLoneEsc) c = 27;
       any = true;
       if (c == '\n') break;
       line += static_cast<char>(c);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    return any && c != kReadInterrupted;
   }
   EditLine* e = editor.get();
   el_wset(e, EL_HIST, history_w, history ? commands.get() : replies.get());

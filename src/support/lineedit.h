@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+// What the byte reader of LE_ReadLine gives besides bytes.
+constexpr int kReadEnd = -1;          // the end of input
+constexpr int kReadInterrupted = -2;  // Ctrl-C while waiting: the line is given up
+constexpr int kReadLoneEsc = -3;      // an Esc that no other byte followed at once
+
 // Writes the prompt and reads one line with editing. With history, the line (when not blank) is added to the
 // command history and the Up and Down keys walk it; without, they do nothing.
-// Returns false at the end of input. Bytes come from reader, one at a time, -1
-// at the end of input.
+// Returns false at the end of input and when the reader says kReadInterrupted.
+// Bytes come from reader, one at a time. A lone Esc clears the line (in the vi
+// mode of a user's ~/.editrc it is the vi Esc); it never joins the next key.
 bool LE_ReadLine(const std::string& prompt, std::string& line, bool history, int (*reader)());
 
 // The history file and its bound. The name is "" when HOME is not set.

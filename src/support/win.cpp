@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
 
 static bool inputEnded = false;
 static int readsPastEnd = 0;
@@ -107,6 +108,28 @@ ScreenMode::~ScreenMode() {
   if (--screenDepth == 0) restoreMode();
 }
 
+// ---- Ctrl-C ----
+
+volatile sig_atomic_t g_interrupt = 0;
+
+static void markInterrupt(int) { g_interrupt = 1; }
+
+void OS_CatchInterrupt() {
+  struct sigaction sa {};
+  sa.sa_handler = markInterrupt;
+  sigemptyset(&sa.sa_mask);
+  // Interrupted system calls go on (a write is never cut short); the line reads
+  // wait in ppoll, which the signal always ends.
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool OS_TakeInterrupt() {
+  if (!g_interrupt) return false;
+  g_interrupt = 0;
+  return true;
+}
+
 // ---- reading bytes ----
 
 // True when stdio already holds bytes of stdin that it has read ahead; then a
@@ -145,6 +168,40 @@ static int readByte() {
     inputEnded = true;
     return -1;
   }
+}
+
+// Waits until a byte of a line can be read; false when Ctrl-C comes first.
+// SIGINT is held back from the look at the mark until the wait has begun, so
+// that one arriving in between still ends the wait.
+static bool waitForLine() {
+  if (!pushedBytes.empty() || stdioHasBytes() || inputEnded) return true;
+  sigset_t hold, old;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGINT);
+  sigprocmask(SIG_BLOCK, &hold, &old);
+  bool ready = true;
+  for (;;) {
+    if (g_interrupt) {
+      ready = false;
+      break;
+    }
+    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    int r = ppoll(&p, 1, nullptr, &old);
+    if (r > 0 || (r < 0 && errno != EINTR)) break;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return ready;
+}
+
+// One byte of a line: as readByte, or kReadInterrupted for a Ctrl-C while waiting.
+static int lineByte() { return waitForLine() ? readByte() : kReadInterrupted; }
+
+// One byte for the line editor. An Esc that no other byte follows at once is a
+// key of its own, not the start of a key's sequence: kReadLoneEsc.
+static int editorByte() {
+  int c = lineByte();
+  if (c == 27 && !waitReadable(kEscTimeoutMs)) return kReadLoneEsc;
+  return c;
 }
 
 // The next byte if it arrives within the escape timeout; -1 when it does not
@@ -350,6 +407,12 @@ int OS_WaitKey() {
   int k = OS_GetKey();
   if (k < 0) return 27;
   if (k == 0 || k == 224) OS_GetKey();  // the scan code belongs to this key
+  // A pause outside the full-screen operations is part of a running program:
+  // Ctrl-C there stops it, as it does between two instructions.
+  if (k == 3 && screenDepth == 0) {
+    g_interrupt = 1;
+    return 27;
+  }
   return k;
 }
 
@@ -363,12 +426,26 @@ bool OS_ReadLine(std::string& line) {
   if (wasRaw) restoreMode();
   bool any = false;
   int c;
-  while ((c = readByte()) >= 0) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
+  try {
+    while ((c = lineByte()) >= 0) {
+      any = true;
+      if (c == '\n') break;
+      line += static_cast<char>(c);
+    }
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows: the rest of it is passed over, so that
+    // it does not come back as the next lines, and the failure goes on up.
+    std::string().swap(line);
+    while ((c = lineByte()) >= 0 && c != '\n') {
+    }
+    if (wasRaw) enterRaw();
+    throw;
   }
   if (wasRaw) enterRaw();
+  if (c == kReadInterrupted) {
+    line.clear();
+    return true;
+  }
   if (!any) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
@@ -398,9 +475,13 @@ bool OS_EditLine(const std::string& prompt, std::string& line, LineUse use) {
     savedMode = mode;
     editActive = 1;
   }
-  bool got = LE_ReadLine(prompt, line, use == LINE_COMMAND, readByte);
+  bool got = LE_ReadLine(prompt, line, use == LINE_COMMAND, editorByte);
   editActive = 0;
   if (wasRaw) enterRaw();
+  if (!got && g_interrupt) {
+    line.clear();
+    return true;
+  }
   // The end-of-input key ends the input for good, as it does without the editor.
   if (!got) inputEnded = true;
   return got;

@@ -1,11 +1,22 @@
 // The console: ANSI output, line input and single keys from standard input.
 #pragma once
+#include <csignal>
 #include <string>
 
 int ansi_on();
 
+// Ctrl-C (SIGINT) is caught and only marked here. A program run stops at the
+// mark between two instructions; a line read that is waiting for its line gives
+// up (an empty line, the mark left for its caller), and so does a pause
+// (OS_WaitKey). The full-screen operations, and INKEY(), take Ctrl-C as the key 3.
+extern volatile sig_atomic_t g_interrupt;
+void OS_CatchInterrupt();  // installs the handler; once, at start-up
+// True when Ctrl-C was pressed since the last call; clears the mark.
+bool OS_TakeInterrupt();
+
 // Reads one line from standard input without its line end. At the end of input
 // the line is empty, the end-of-input flag is set and the result is false.
+// Ctrl-C while it waits gives the empty line and true, and leaves g_interrupt set.
 bool OS_ReadLine(std::string& line);
 // What a line is read for: commands go into the history of the line editor,
 // replies (ACCEPT, INPUT) do not.
@@ -53,5 +64,6 @@ struct ScreenMode {
 
 // Reads one key for a pause or a confirmation (WAITING, the single-step prompt,
 // Y/N questions): raw mode for this read only, an extended key read whole and
-// returned as its first byte, 27 (ESC) at the end of input.
+// returned as its first byte, 27 (ESC) at the end of input. Ctrl-C, outside a
+// full-screen operation, sets g_interrupt and reads as 27.
 int OS_WaitKey();

@@ -69,10 +69,6 @@ int SayVal(int column, std::string_view value) { return SayTxt(column, fmtExpr(v
 static int truncInt(const std::string& s) { return N_Trunc(s); }
 
 int OpPr(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   SayTxt(-1, " ");
   SayVal(-1, stk[sp - 1]);
   SayTxt(-1, " ");
@@ -86,10 +82,6 @@ int OpPrLn(int, Stack&) {
 }
 
 int OpPrAt(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   auto clamp = [](int v) { return v < 1 ? 1 : v > 999 ? 999 : v; };
   int row = clamp(truncInt(stk[sp - 2]));
   int col = clamp(truncInt(stk[sp - 1]));
@@ -112,19 +104,11 @@ static std::string askLine(const std::string& prompt) {
 }
 
 int OpAccept(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   stk[sp - 1] = s2qs(askLine(stk[sp - 1]));
   return 0;
 }
 
 int OpInput(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string line = askLine(stk[sp - 1]);
   for (;;) {
     char typ;
@@ -141,10 +125,6 @@ int OpInput(int sp, Stack& stk) {
 }
 
 int OpWait(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   int f = truncInt(stk[sp - 1]);
   if (f != 0 && f != 1) f = 0;
   if (f + 1 > sp) {

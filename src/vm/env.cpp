@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -36,10 +37,6 @@ constexpr int kHelpPage = 21;
 static int truncInt(const std::string& s) { return N_Trunc(s); }
 
 int OpOpt(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   int n = truncInt(stk[sp - 1]);
   int used = n == 2 ? 3 : 2;
   if (sp < used) {
@@ -81,10 +78,6 @@ static std::optional<std::string> helpPath() {
 }
 
 int OpHelp(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string topic = qs2s(stk[sp - 1]);
   strUpper(topic);
   std::optional<std::string> path = helpPath();
@@ -121,10 +114,6 @@ int OpHelp(int sp, Stack& stk) {
 }
 
 int OpDspFn(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::vector<std::string> names = OS_GetFileList(stk[sp - 1]);
   for (size_t i = 0; i < names.size(); ++i) {
     if (i % 4 == 0) std::printf("\n");
@@ -148,10 +137,6 @@ int DoFile(const std::string& path) {
 }
 
 int OpDoCmd(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
   return _popStk(sp, stk, 1);
@@ -163,6 +148,7 @@ int OpCancel(int, Stack&) {
     std::fflush(stdout);
   }
   errnum = 1;
+  g_stopCause = STOP_CANCEL;
   return 0;
 }
 
@@ -177,18 +163,10 @@ int OpQuit(int, Stack&) {
 }
 
 int OpReset(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   return _popStk(sp, stk, 1);
 }
 
 int OpDel(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
   return _popStk(sp, stk, 1);
 }
@@ -204,10 +182,6 @@ static bool renameNew(const std::string& from, const std::string& to) {
 }
 
 int OpRen(int sp, Stack& stk) {
-  if (sp < 2) {
-    IntErr("1");
-    return 0;
-  }
   std::string from = OS_MapName(qs2s(stk[sp - 2]));
   std::string to = OS_MapName(qs2s(stk[sp - 1]));
   if (!renameNew(from, to)) SetErr("RENAME FAILED", "");
@@ -234,7 +208,13 @@ int EvalExpr(const std::string& text, int size, std::string& result) {
 }
 
 int RunExpr(const Steps& program, std::string& result) {
-  Stack stk = NewStack(kExprStack);
+  // One stack per nesting level, kept for the next record's run.
+  static std::deque<Stack> stacks;
+  static size_t level = 0;
+  if (level == stacks.size()) stacks.push_back(NewStack(kExprStack));
+  Stack& stk = stacks[level++];
   int sp = doRun1(program, 0, stk);
-  return takeResult(sp, stk, result) ? 0 : -1;
+  bool one = takeResult(sp, stk, result);
+  --level;
+  return one ? 0 : -1;
 }

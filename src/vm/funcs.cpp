@@ -17,11 +17,7 @@
 // The argument count on top of the stack when it is one of lo..hi, else -1 with
 // the usage error recorded (the stack is left as it is).
 static int argCount(int sp, Stack& stk, int lo, int hi, const char* usage) {
-  if (sp < 1) {
-    IntErr("1");
-    return -1;
-  }
-  int n = N_Trunc(stk[sp - 1]);
+  int n = ValTrunc(stk.cell[static_cast<size_t>(sp - 1)]);
   if (n < lo || n > hi) {
     ArgErr(usage);
     return -1;
@@ -33,8 +29,17 @@ static int argCount(int sp, Stack& stk, int lo, int hi, const char* usage) {
   return n;
 }
 
-// Argument k (1 = the first pushed) of a call with n arguments.
+// Argument k (1 = the first pushed) of a call with n arguments: its text, and
+// the value itself.
 static std::string& arg(int sp, Stack& stk, int n, int k) { return stk[sp - 1 - n + (k - 1)]; }
+static Value& argv(int sp, Stack& stk, int n, int k) { return stk.cell[static_cast<size_t>(sp - 1 - n + (k - 1))]; }
+static int argInt(int sp, Stack& stk, int n, int k) { return ValTrunc(argv(sp, stk, n, k)); }
+
+// Puts a number result where the first argument was, as N_ToVTLD makes it.
+static int numResult(int sp, Stack& stk, int n, double x, int len, int dec) {
+  SetNumN(argv(sp, stk, n, 1), x, len, dec);
+  return _popStk(sp, stk, n);
+}
 
 // Puts the result where the first argument was (where the count was for none).
 static int result(int sp, Stack& stk, int n, std::string value) {
@@ -48,8 +53,8 @@ int OpFnAbs(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "ABS(n)");
   if (n < 0) return 0;
   int len, dec;
-  double x = N_FmVTLD(arg(sp, stk, n, 1), len, dec);
-  return result(sp, stk, n, N_ToVTLD(x < 0 ? -x : x, len, dec));
+  double x = ValN(argv(sp, stk, n, 1), len, dec);
+  return numResult(sp, stk, n, x < 0 ? -x : x, len, dec);
 }
 
 int OpFnAsc(int sp, Stack& stk) {
@@ -57,13 +62,13 @@ int OpFnAsc(int sp, Stack& stk) {
   if (n < 0) return 0;
   std::string s = qs2s(arg(sp, stk, n, 1));
   int code = s.empty() ? 0 : static_cast<unsigned char>(s[0]);
-  return result(sp, stk, n, N_ToVTLD(code, 3, 0));
+  return numResult(sp, stk, n, code, 3, 0);
 }
 
 int OpFnChr(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "CHR(n)");
   if (n < 0) return 0;
-  int code = N_Trunc(arg(sp, stk, n, 1)) & 0xFF;
+  int code = argInt(sp, stk, n, 1) & 0xFF;
   return result(sp, stk, n, s2qs(code == 0 ? std::string() : std::string(1, static_cast<char>(code))));
 }
 
@@ -75,7 +80,7 @@ static std::string EscColor(int base, int v) {
 int OpFnColor(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "COLOR(n)");
   if (n < 0) return 0;
-  int c = N_Trunc(arg(sp, stk, n, 1));
+  int c = argInt(sp, stk, n, 1);
   if (c > 255) c = 255;
   std::string seq = c < 0 ? EscColor(0, 0) : EscColor(40, c / 16) + EscColor(30, c % 16);
   return result(sp, stk, n, s2qs(seq));
@@ -123,10 +128,6 @@ int OpFnSDir(int sp, Stack& stk) {
 }
 
 int OpFnEval(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   std::string text = qs2s(stk[sp - 1]);
   std::string value;
   if (EvalExpr(text, 201, value) == 0)
@@ -150,13 +151,13 @@ int OpFnInstr(int sp, Stack& stk) {
   if (n < 0) return 0;
   std::string hay = qs2s(arg(sp, stk, n, 1)), needle = qs2s(arg(sp, stk, n, 2));
   size_t at = hay.find(needle);
-  return result(sp, stk, n, N_ToVTLD(at == std::string::npos ? 0 : static_cast<double>(at + 1), 3, 0));
+  return numResult(sp, stk, n, at == std::string::npos ? 0 : static_cast<double>(at + 1), 3, 0);
 }
 
 int OpFnInt(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "INT(n)");
   if (n < 0) return 0;
-  return result(sp, stk, n, N_ToVTLD(std::trunc(num(arg(sp, stk, n, 1))), -1, 0));
+  return numResult(sp, stk, n, std::trunc(ValNum(argv(sp, stk, n, 1))), -1, 0);
 }
 
 // Changes the ASCII letters of the argument in place; the argument is the result.
@@ -183,24 +184,24 @@ int OpFnMid(int sp, Stack& stk) {
   int n = argCount(sp, stk, 3, 3, "MID(str,start,len)");
   if (n < 0) return 0;
   std::string s = qs2s(arg(sp, stk, n, 1));
-  int start = N_Trunc(arg(sp, stk, n, 2));
+  int start = argInt(sp, stk, n, 2);
   size_t l = s.size();
   size_t off = start < 1 ? 0 : static_cast<size_t>(start) > l ? l : static_cast<size_t>(start) - 1;
-  return result(sp, stk, n, s2qs(s.substr(off, clampCount(N_Trunc(arg(sp, stk, n, 3)), l))));
+  return result(sp, stk, n, s2qs(s.substr(off, clampCount(argInt(sp, stk, n, 3), l))));
 }
 
 int OpFnLeft(int sp, Stack& stk) {
   int n = argCount(sp, stk, 2, 2, "LEFT(str,len)");
   if (n < 0) return 0;
   std::string s = qs2s(arg(sp, stk, n, 1));
-  return result(sp, stk, n, s2qs(s.substr(0, clampCount(N_Trunc(arg(sp, stk, n, 2)), s.size()))));
+  return result(sp, stk, n, s2qs(s.substr(0, clampCount(argInt(sp, stk, n, 2), s.size()))));
 }
 
 int OpFnRight(int sp, Stack& stk) {
   int n = argCount(sp, stk, 2, 2, "RIGHT(str,len)");
   if (n < 0) return 0;
   std::string s = qs2s(arg(sp, stk, n, 1));
-  int len = N_Trunc(arg(sp, stk, n, 2));
+  int len = argInt(sp, stk, n, 2);
   long l = static_cast<long>(s.size());
   long off = l + 1 - len;
   off = off < 1 ? 0 : off > l ? l : off - 1;
@@ -210,33 +211,33 @@ int OpFnRight(int sp, Stack& stk) {
 int OpFnLen(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "LEN(str)");
   if (n < 0) return 0;
-  return result(sp, stk, n, N_ToVTLD(static_cast<double>(qs2s(arg(sp, stk, n, 1)).size()), 3, 0));
+  return numResult(sp, stk, n, static_cast<double>(qs2s(arg(sp, stk, n, 1)).size()), 3, 0);
 }
 
 int OpFnRnd(int sp, Stack& stk) {
   int n = argCount(sp, stk, 0, 1, "RND([ignored])");
   if (n < 0) return 0;
-  return result(sp, stk, n, N_ToVTLD((std::rand() & 0x7FFF) / 32767.0, 8, 6));
+  return numResult(sp, stk, n, (std::rand() & 0x7FFF) / 32767.0, 8, 6);
 }
 
 int OpFnRun(int sp, Stack& stk) {
   int n = argCount(sp, stk, 2, 3, "RUN(prog,args[,mode])");
   if (n < 0) return 0;
-  int mode = n == 3 ? N_Trunc(arg(sp, stk, n, 3)) : 1;
+  int mode = n == 3 ? argInt(sp, stk, n, 3) : 1;
   int code = OS_RunProgWait(qs2s(arg(sp, stk, n, 1)), qs2s(arg(sp, stk, n, 2)), mode);
-  return result(sp, stk, n, N_ToVTLD(code, 6, 0));
+  return numResult(sp, stk, n, code, 6, 0);
 }
 
 int OpFnSqr(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "SQR(n)");
   if (n < 0) return 0;
   int len, dec;
-  double x = N_FmVTLD(arg(sp, stk, n, 1), len, dec);
+  double x = ValN(argv(sp, stk, n, 1), len, dec);
   if (x < 0) {
     SetErr("SQR()", "OUT OF BOUNDS");
     return 0;
   }
-  return result(sp, stk, n, N_ToVTLD(std::sqrt(x), 11, dec));
+  return numResult(sp, stk, n, std::sqrt(x), 11, dec);
 }
 
 constexpr int kMaxStrWidth = 128;
@@ -244,10 +245,10 @@ constexpr int kMaxStrWidth = 128;
 int OpFnStr(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 3, "STR(n[,width[,dec]])");
   if (n < 0) return 0;
-  const std::string& a = arg(sp, stk, n, 1);
-  double x = std::atof(a.c_str() + (!a.empty() && a[0] == '"' ? 1 : 0));
-  int width = n >= 2 ? N_Trunc(arg(sp, stk, n, 2)) : 6;
-  int dec = n >= 3 ? N_Trunc(arg(sp, stk, n, 3)) : 0;
+  Value& a = argv(sp, stk, n, 1);
+  double x = a.hasText && !a.text.empty() && a.text[0] == '"' ? std::atof(a.text.c_str() + 1) : ValNum(a);
+  int width = n >= 2 ? argInt(sp, stk, n, 2) : 6;
+  int dec = n >= 3 ? argInt(sp, stk, n, 3) : 0;
   // A text wider than the limit is refused, also when the width is negative
   // (left-justified) or the decimals alone would make it wider: printf would
   // otherwise be asked for texts of up to gigabytes.
@@ -255,7 +256,7 @@ int OpFnStr(int sp, Stack& stk) {
     SetErr("ARG ERROR", "STR() too wide");
     return 0;
   }
-  return result(sp, stk, n, s2qs(strFmt("%*.*f", width, dec, x)));
+  return result(sp, stk, n, s2qs(FixText(x, width, dec)));
 }
 
 int OpFnTrim(int sp, Stack& stk) {
@@ -293,6 +294,6 @@ int OpFnVal(int sp, Stack& stk) {
   char typ;
   int len, dec;
   GetTyp(s, typ, len, dec);
-  std::string v = typ == 'N' ? N_ToVTLD(num(s), len, dec) : N_ToVTLD(0, 2, 0);
-  return result(sp, stk, n, v);
+  if (typ == 'N') return numResult(sp, stk, n, num(s), len, dec);
+  return numResult(sp, stk, n, 0, 2, 0);
 }

@@ -2,6 +2,8 @@
 // body by type), then the byte 0x1A. Numbers are kept as six-byte decimals.
 #include "vm/memfile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -117,11 +119,17 @@ static int memGetC(std::FILE* fp, const std::string& name, bool keep) {
 
 int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag) {
   std::string name = FnExtDflt(fn, ".mem");
-  FilePtr fp(std::fopen(OS_MapName(name).c_str(), "rb"));
+  std::string path = OS_MapName(name);
+  // A folder, a pipe or a device is no memory file; opening a pipe could wait and
+  // reading a device could go on for ever, so such a name is not even opened.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -5;
+  FilePtr fp(std::fopen(path.c_str(), "rb"));
   if (!fp) return -1;
   for (;;) {
     unsigned char hdr[12];
     size_t got = std::fread(hdr, 1, sizeof hdr, fp.get());
+    if (std::ferror(fp.get())) return -4;
     if (got == 0 || hdr[0] == 0x1A) return 0;
     if (got < sizeof hdr) return -2;
     size_t len = 0;
@@ -134,6 +142,7 @@ int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag) {
       case 'N': rc = memGetN(fp.get(), vname, keep); break;
       default: rc = memGetC(fp.get(), vname, keep); break;
     }
+    if (std::ferror(fp.get())) return -4;
     if (rc != 0) return rc;
   }
 }
@@ -163,6 +172,8 @@ int OpRestore(int sp, Stack& stk) {
     case -1: SetErr("CANNOT OPEN FILE", ""); break;
     case -2: SetErr("NOT A VALID MEM FILE", ""); break;
     case -3: SetErr("TOO MANY MEMORY VARIABLES", ""); break;
+    case -4: SetErr("CANNOT READ FILE", FnExtDflt(o.fn, ".mem")); break;
+    case -5: SetErr("FILE DOES NOT EXIST", FnExtDflt(o.fn, ".mem")); break;
     default: break;
   }
   return _popStk(sp, stk, 3);

@@ -8,5 +8,7 @@ int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag);
 // Restores the variables of the file that the selection takes, as Xq7SaveMem
 // selects them (pattern "*" with a flag not 0: all): 0; -1 when it cannot be
 // opened; -2 when it is not a valid memory file; -3 when the variable table is
-// full (the variables read before the fault stay).
+// full; -4 when reading failed (the variables read before the fault stay); -5
+// when the name is not a regular file (a folder, a pipe, a device), which is not
+// opened.
 int Xq7RestoreMem(const std::string& fn, const std::string& pattern, int flag);

@@ -4,8 +4,9 @@
 #pragma once
 #include "vm/run.h"
 
-// Operators; OpCmp runs the built-in CMP with its relation operand (EQ, NE, LT, ...)
-int OpCmp(const std::string& relation, int sp, Stack& stk);
+// Operators; OpCmp runs the built-in CMP with its relation operand, numbered
+// LE, GE, NE, EQ, LT, GT from 0 (-1: none of them)
+int OpCmp(int relation, int sp, Stack& stk);
 int OpAdd(int sp, Stack& stk);  // ADD
 int OpAnd(int sp, Stack& stk);  // AND
 int OpDec(int sp, Stack& stk);  // DEC

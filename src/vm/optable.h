@@ -1,11 +1,40 @@
-// The sorted table of opcode words and their handlers.
+// The opcode table: the one list of the instruction words the compiler may emit
+// and the run loop executes, with what each does to the value stack.
 #pragma once
+#include <span>
+#include <string_view>
+
 #include "vm/run.h"
+
+// How the run loop executes a row: through its handler, or as one of the
+// instructions it runs itself (they need the program counter or the operand).
+enum OpKind : unsigned char {
+  OK_HANDLER,
+  OK_PUSH,
+  OK_STOP,  // STOP and END
+  OK_LBL,
+  OK_JP,
+  OK_JPF,
+  OK_JPX,
+  OK_CMP,
+  OK_CALL,
+  OK_RET,
+  OK_DUP,
+  OK_POP,
+  OK_MARK,  // ":", the source marker
+};
 
 struct OpEntry {
   const char* word;
-  OpHandler handler;
+  OpKind kind;
+  OpHandler handler;  // null for the instructions the run loop runs itself
+  int needs;          // values the instruction takes from the stack at least; checked before it runs
+  const char* effect; // the stack effect: what it takes (deepest first) -- what it leaves
 };
 
-constexpr int kOpCount = 108;
-extern const OpEntry g_optable[kOpCount];
+// The rows, sorted by word as a case-insensitive comparison orders them.
+std::span<const OpEntry> OpTable();
+
+// The row of an instruction word, or -1. The run loop's own words match only as
+// written (upper case); handler words match in any case.
+int OpFind(std::string_view word);

@@ -7,18 +7,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "db/db.h"
 #include "shell/shell.h"
 #include "support/files.h"
+#include "support/misc.h"
 #include "support/win.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
 #include "vm/optable.h"
+#include "vm/values.h"
 
 long g_runBudget = -1;
 int errpc = 0;
-std::string errstep;
+const std::string* errstep = nullptr;
+// The text of the last instruction of a finished run, which errstep then names.
+static std::string lastStep;
 
 constexpr int kMaxCalls = 49;
 // Runs nest through DO, & and the expression evaluators; a program that nests
@@ -27,7 +32,16 @@ constexpr int kMaxRunDepth = 100;
 static int runDepth = 0;
 constexpr int kMaxReadsPastEnd = 100;
 
-Stack NewStack(int capacity) { return Stack(static_cast<size_t>(capacity + kStackSpare)); }
+Stack NewStack(int capacity) { return Stack{std::vector<Value>(static_cast<size_t>(capacity + kStackSpare))}; }
+
+std::string& Stack::operator[](size_t i) {
+  Value& v = cell[i];
+  ValText(v);
+  v.hasNum = v.hasTyp = false;
+  return v.text;
+}
+
+const std::string& Stack::operator[](size_t i) const { return ValText(const_cast<Value&>(cell[i])); }
 int StackCap(const Stack& stk) { return static_cast<int>(stk.size()) - kStackSpare; }
 
 void SynErr(const std::string& detail) { SetErr("*** SYNTAX ERROR ***", detail); }
@@ -36,7 +50,7 @@ void ArgErr(const std::string& usage) { SetErr("ARG ERROR", usage); }
 void IntErr(const std::string& detail) {
   char head[64];
   std::snprintf(head, sizeof head, "PC=%05d STEP=[", errpc);
-  SetErr("INTERNAL ERROR", head + errstep + "] " + detail);
+  SetErr("INTERNAL ERROR", head + (errstep ? *errstep : std::string()) + "] " + detail);
 }
 
 int DbChk() {
@@ -46,7 +60,12 @@ int DbChk() {
 }
 
 int _popStk(int sp, Stack& stk, int n) {
-  for (int i = 1; i <= n && sp - i >= 0; ++i) stk[sp - i].clear();
+  for (int i = 1; i <= n && sp - i >= 0; ++i) {
+    Value& v = stk.cell[static_cast<size_t>(sp - i)];
+    v.text.clear();
+    v.hasText = true;
+    v.hasNum = v.hasTyp = false;
+  }
   return -n;
 }
 
@@ -90,6 +109,10 @@ int AskStep() {
     std::fflush(stdout);
     int k = OS_WaitKey();
     std::printf("\n");
+    if (g_interrupt) {
+      result = 0;  // Ctrl-C: the run loop stops at once, and says so
+      break;
+    }
     k &= 0x5F;
     if (k == 27) {
       result = 998;
@@ -100,10 +123,12 @@ int AskStep() {
       break;
     }
     AskAndRun1Cmd();
-    if (OS_InputEnded()) {
+    // Ctrl-C in the typed command stops the program being stepped as well.
+    if (OS_InputEnded() || g_stopCause == STOP_INTERRUPT) {
       result = 998;
       break;
     }
+    g_stopCause = STOP_NONE;  // a CANCEL typed here ended only that command
   }
   active = false;
   return result;
@@ -117,132 +142,255 @@ int AskWait() {
   return k;
 }
 
-int doRunEx(const std::string& word, int sp, Stack& stk) {
-  int lo = 0, hi = kOpCount - 1;
-  while (lo <= hi) {
-    int mid = lo + (hi - lo) / 2;
-    int c = strcasecmp(word.c_str(), g_optable[mid].word);
-    if (c == 0) return g_optable[mid].handler(sp, stk);
-    if (c < 0)
-      hi = mid - 1;
-    else
-      lo = mid + 1;
-  }
-  IntErr("doRunX 1");
-  return 0;
+// The relations of CMP, in the order of the operator's table.
+static int relationOf(std::string_view operand) {
+  static const char* const rels[] = {"LE", "GE", "NE", "EQ", "LT", "GT"};
+  for (int i = 0; i < 6; ++i)
+    if (operand == rels[i]) return i;
+  return -1;
 }
 
-// The truth of a value for JPF: its number truncated toward zero is not 0.
-static bool isTrue(const std::string& v) { return std::trunc(std::atof(v.c_str())) != 0; }
+enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE };
 
-static bool push(int& sp, Stack& stk, const std::string& v) {
+// Reads every step once: its row of the opcode table and its operand.
+static void decode(const Steps& steps) {
+  std::span<const OpEntry> table = OpTable();
+  steps.decoded.assign(steps.size(), Step());
+  std::string word;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string& ins = steps[i];
+    Step& st = steps.decoded[i];
+    size_t at = static_cast<size_t>(GetWordD(ins, 10, word));
+    while (at < ins.size() && (ins[at] == ' ' || ins[at] == '\t' || ins[at] == '\r' || ins[at] == '\n')) ++at;
+    // The operand as a C string: it ends at a NUL byte, as it always has.
+    std::string operand(ins.c_str() + at);
+    st.op = OpFind(word);
+    if (st.op < 0) continue;
+    st.kind = table[static_cast<size_t>(st.op)].kind;
+    switch (st.kind) {
+      case OK_PUSH: st.operand = ValueOf(operand); break;
+      case OK_LBL:
+      case OK_MARK: st.operand.text = operand; break;
+      case OK_CMP: st.n = relationOf(operand); break;
+      default: st.n = std::atoi(operand.c_str()); break;
+    }
+  }
+  auto handlerAt = [&](size_t i) -> OpHandler {
+    const Step& st = steps.decoded[i];
+    return i < steps.size() && st.op >= 0 ? table[static_cast<size_t>(st.op)].handler : nullptr;
+  };
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    Step& st = steps.decoded[i];
+    if (st.kind != OK_PUSH) continue;
+    if (handlerAt(i + 1) == OpS2N && st.operand.hasTyp) {
+      st.group = G_TYPED;
+      st.typed = st.operand;
+      ValS2N(st.typed);
+    } else if (i + 2 < steps.size() && steps[i + 1] == "PUSH 1" && (handlerAt(i + 2) == OpGetV || handlerAt(i + 2) == OpStore)) {
+      st.group = handlerAt(i + 2) == OpGetV ? G_GETV : G_STORE;
+      st.name = st.operand.text;
+      strUpper(st.name);
+    }
+  }
+}
+
+// Runs the group a PUSH begins as one step; false (nothing done) when the group
+// would stop with an error on the stack's room or depth, which the steps one
+// by one then report.
+static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack& stk) {
+  int room = StackCap(stk) - sp;
+  if (room < (st.group == G_TYPED ? 1 : 2) || (st.group == G_STORE && sp < 1)) return false;
+  // The group's last step is the one executing, for the messages.
+  errpc = st.group == G_TYPED ? pc : pc + 1;
+  errstep = &steps[static_cast<size_t>(errpc)];
+  pc = errpc + 1;
+  switch (st.group) {
+    case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = st.typed; break;
+    case G_GETV: GetFVal(st.name, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
+    default: {
+      Value& value = stk.cell[static_cast<size_t>(sp - 1)];
+      PutVal(st.name, 0, 0, value);
+      if (g_opt[OPT_TALK]) {
+        SayVal(0, ValText(value));
+        SayNL();
+      }
+      sp += _popStk(sp, stk, 1);
+    }
+  }
+  return true;
+}
+
+// The stack check of a handler row: false, with the error recorded, when the
+// stack holds fewer values than the handler takes.
+static bool enough(const OpEntry& e, int sp) {
+  if (sp >= e.needs) return true;
+  IntErr("1");
+  return false;
+}
+
+int doRunEx(const std::string& word, int sp, Stack& stk) {
+  int op = OpFind(word);
+  if (op < 0 || OpTable()[static_cast<size_t>(op)].kind != OK_HANDLER) {
+    IntErr("doRunX 1");
+    return 0;
+  }
+  const OpEntry& e = OpTable()[static_cast<size_t>(op)];
+  return enough(e, sp) ? e.handler(sp, stk) : 0;
+}
+
+static bool push(int& sp, Stack& stk, const Value& v) {
   if (sp >= StackCap(stk)) {
     IntErr("STACK OVERFLOW");
     return false;
   }
-  stk[sp++] = v;
+  stk.cell[static_cast<size_t>(sp++)] = v;
   return true;
 }
 
+// Ctrl-C stops every run up to the prompt, as CANCEL does, and says so on a
+// line of its own (after the "^C" a terminal shows, or the output of "??").
+static void stopInterrupted() {
+  OS_TakeInterrupt();
+  if (outcol != 0 || OS_LineEditing()) std::printf("\n");
+  std::printf("*** INTERRUPTED ***\n");
+  std::fflush(stdout);
+  errmsg.reset();
+  errnum = 1;
+  g_stopCause = STOP_INTERRUPT;
+}
+
+// Set by doRun for the run it starts: the runs of commands and command files stop
+// on Ctrl-C. An expression's run (a key, a FOR condition) is part of one
+// instruction of its program and never stops on it, so no record or index write
+// is left half done.
+static bool nextRunIsProgram = false;
+
 int doRun1(const Steps& steps, int sp, Stack& stk) {
+  const bool program = std::exchange(nextRunIsProgram, false);
   outcol = 0;
   if (runDepth >= kMaxRunDepth) {
     SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
     return sp;
   }
   ++runDepth;
+  // Also when the run is left by an exception (memory ran out).
+  struct Leave {
+    ~Leave() { --runDepth; }
+  } leave;
   errnum = 0;
+  if (steps.decoded.size() != steps.size()) decode(steps);
+  std::span<const OpEntry> table = OpTable();
+  const Step* code = steps.decoded.data();
   int pc = 0;
   int calls[kMaxCalls];
   int depth = 0;
   const int n = static_cast<int>(steps.size());
-  std::string word;
   while (errnum == 0) {
+    // -- Ctrl-C: a program run stops here, between two instructions --
+    if (program && g_interrupt) {
+      stopInterrupted();
+      break;
+    }
     if (pc < 0 || pc >= n) break;  // a program without its END stops at its end
     if (g_runBudget >= 0 && g_runBudget-- == 0) {
       g_runBudget = 0;
       SetErr("INSTRUCTION BUDGET SPENT", "");
       break;
     }
-    const std::string& ins = steps[pc];
-    errstep = ins;
+    const Step& st = code[pc];
+    errstep = &steps[static_cast<size_t>(pc)];
     errpc = pc;
     ++pc;
-    if (g_opt[OPT_R1]) std::printf("%05d: %s\n", errpc, ins.c_str());
-    size_t at = static_cast<size_t>(GetWordD(ins, 10, word));
-    while (at < ins.size() && (ins[at] == ' ' || ins[at] == '\t' || ins[at] == '\r' || ins[at] == '\n')) ++at;
-    const char* operand = ins.c_str() + at;
-    if (word == "PUSH") {
-      push(sp, stk, operand);
-    } else if (word == "STOP" || word == "END") {
-      errnum = 999;
-    } else if (word == "LBL") {
-      SayLbl(operand);
-    } else if (word == "JP") {
-      pc = std::atoi(operand);
-    } else if (word == "JPF") {
-      if (sp < 1) {
-        IntErr("STACK UNDERFLOW");
+    if (g_opt[OPT_R1]) std::printf("%05d: %s\n", errpc, steps[static_cast<size_t>(errpc)].c_str());
+    const OpEntry* e = st.op < 0 ? nullptr : &table[static_cast<size_t>(st.op)];
+    if (e && e->kind != OK_HANDLER && sp < e->needs) {
+      // The run loop's own instructions report an underflow as a depth below 0 is.
+      IntErr("STACK UNDERFLOW");
+      break;
+    }
+    switch (e ? st.kind : static_cast<unsigned char>(OK_HANDLER)) {
+      case OK_PUSH:
+        if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
+          push(sp, stk, st.operand);
         break;
-      }
-      if (!isTrue(stk[sp - 1])) pc = std::atoi(operand);
-      sp += _popStk(sp, stk, 1);
-    } else if (word == "JPX") {
-      sp += IL_JPX(sp, stk, pc);
-    } else if (word == "CMP") {
-      sp += OpCmp(operand, sp, stk);
-    } else if (word == "CALL") {
-      if (depth == kMaxCalls) {
-        SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
-      } else {
-        calls[depth++] = pc;
-        pc = std::atoi(operand);
-      }
-    } else if (word == "RET") {
-      if (depth == 0)
-        IntErr("RET WITHOUT CALL");
-      else
-        pc = calls[--depth];
-    } else if (word == "DUP") {
-      int k = std::atoi(operand);
-      if (k >= 1 && k <= sp) push(sp, stk, stk[sp - k]);
-    } else if (word == "POP") {
-      int k = std::atoi(operand);
-      if (k < 0) {
-        IntErr("BAD OPERAND");
-      } else {
-        if (k <= sp) _popStk(sp, stk, k);
-        sp -= k;
-      }
-    } else if (word == ":") {
-      if (g_opt[OPT_ECHO]) std::printf("%s\n", operand);
-      if (g_opt[OPT_STEP]) errnum = AskStep();
-    } else {
-      int pastEnd = OS_ReadsPastEnd();
-      sp += doRunEx(word, sp, stk);
-      // Reads after the end of input get their neutral answer (an empty line, ESC),
-      // so a program with a few pauses still runs to its end; one that keeps asking,
-      // such as a menu loop waiting for its key, is stopped instead of looping for ever.
-      if (OS_ReadsPastEnd() != pastEnd && OS_ReadsPastEnd() >= kMaxReadsPastEnd) SetErr("END OF INPUT", "");
-      if (sp > StackCap(stk)) {
-        IntErr("STACK OVERFLOW");
-        sp = StackCap(stk);
+      case OK_STOP: errnum = 999; break;
+      case OK_LBL: SayLbl(st.operand.text); break;
+      case OK_JP: pc = st.n; break;
+      case OK_JPF:
+        // False: the number truncated toward zero is 0.
+        if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = st.n;
+        sp += _popStk(sp, stk, 1);
+        break;
+      case OK_JPX: sp += IL_JPX(sp, stk, pc); break;
+      case OK_CMP: sp += OpCmp(st.n, sp, stk); break;
+      case OK_CALL:
+        if (depth == kMaxCalls) {
+          SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
+        } else {
+          calls[depth++] = pc;
+          pc = st.n;
+        }
+        break;
+      case OK_RET:
+        if (depth == 0)
+          IntErr("RET WITHOUT CALL");
+        else
+          pc = calls[--depth];
+        break;
+      case OK_DUP:
+        if (st.n >= 1 && st.n <= sp) {
+          Value copy = stk.cell[static_cast<size_t>(sp - st.n)];
+          push(sp, stk, copy);
+        }
+        break;
+      case OK_POP:
+        if (st.n < 0) {
+          IntErr("BAD OPERAND");
+        } else {
+          if (st.n <= sp) _popStk(sp, stk, st.n);
+          sp -= st.n;
+        }
+        break;
+      case OK_MARK:
+        if (g_opt[OPT_ECHO]) std::printf("%s\n", st.operand.text.c_str());
+        if (g_opt[OPT_STEP]) errnum = AskStep();
+        break;
+      default: {
+        if (!e) {
+          IntErr("doRunX 1");
+          break;
+        }
+        if (!enough(*e, sp)) break;
+        int pastEnd = OS_ReadsPastEnd();
+        sp += e->handler(sp, stk);
+        // Reads after the end of input get their neutral answer (an empty line, ESC),
+        // so a program with a few pauses still runs to its end; one that keeps asking,
+        // such as a menu loop waiting for its key, is stopped instead of looping for ever.
+        if (OS_ReadsPastEnd() != pastEnd && OS_ReadsPastEnd() >= kMaxReadsPastEnd) SetErr("END OF INPUT", "");
+        if (sp > StackCap(stk)) {
+          IntErr("STACK OVERFLOW");
+          sp = StackCap(stk);
+        }
       }
     }
     if (sp < 0) {
       IntErr("STACK UNDERFLOW");
       break;
     }
-    if (g_opt[OPT_R1] && sp >= 1) std::printf("       stk[%d]=%s\n", sp - 1, stk[sp - 1].c_str());
+    if (g_opt[OPT_R1] && sp >= 1) std::printf("       stk[%d]=%s\n", sp - 1, ValText(stk.cell[static_cast<size_t>(sp - 1)]).c_str());
   }
-  --runDepth;
+  if (errstep && errpc >= 0 && errpc < n && errstep == &steps[static_cast<size_t>(errpc)]) {
+    lastStep = *errstep;
+    errstep = &lastStep;
+  }
   if (errnum == 999) errnum = 0;
   return sp;
 }
 
 int doRun(const Steps& steps, Stack& stk) {
+  nextRunIsProgram = true;
   int sp = doRun1(steps, 0, stk);
-  for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) stk[i].clear();
+  _popStk(std::min(sp, static_cast<int>(stk.size())), stk, sp);
   FpCloseAll();
   return 0;
 }

@@ -1,16 +1,90 @@
 // The stack-code interpreter: runs compiled programs and dispatches opcode words.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-// A compiled program: one instruction text per entry, the last one "END".
-using Steps = std::vector<std::string>;
+// One value of the value stack. Its text form is the typed text every handler
+// sees through the stack's operator[]; a number computed by an operator is kept
+// as its double and written as text only when something looks at the text. What
+// is learnt about a text (its number, its type) is kept beside it until the text
+// changes.
+struct Value {
+  std::string text;  // the text form, unless hasText is false
+  double raw = 0;    // !hasText: the number the text is written from
+  double num = 0;    // hasNum: the number of the text, as atof reads it
+  int len = 0, dec = 0;
+  char typ = 0;           // hasTyp: the type letter of the text
+  signed char truth = 0;  // hasTyp: the type lookup's result (-1 / -2: a bare true / false letter)
+  bool hasText = true, hasNum = false, hasTyp = false;
+};
 
 // The value stack. A stack made by NewStack(n) holds n values; entries beyond the
 // depth are unused. Handlers receive the depth sp, find their operands at sp-1 and
 // below, write results from sp-k on, and return the change of the depth.
-using Stack = std::vector<std::string>;
+struct Stack {
+  std::vector<Value> cell;
+  // The text of value i, which the caller may change: what was known about the
+  // old text is forgotten.
+  std::string& operator[](size_t i);
+  // The text of value i, to read: forming it changes nothing the value means.
+  const std::string& operator[](size_t i) const;
+  size_t size() const { return cell.size(); }
+};
 using OpHandler = int (*)(int sp, Stack& stk);
+
+// A step as the run loop executes it: its row in the opcode table and its
+// operand, read once from the step text.
+struct Step {
+  int op = -1;         // row of the opcode table; -1: a word with no row
+  unsigned char kind = 0;  // the row's OpKind
+  int n = 0;           // the operand as a decimal integer (atoi); CMP: the relation
+  Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
+  // A PUSH that begins a group the run loop may run as one step when nothing
+  // traces or counts the steps: "PUSH lit / S2N" (a literal whose type reads
+  // without an error), "PUSH name / PUSH 1 / GETV" and "PUSH name / PUSH 1 / STORE".
+  unsigned char group = 0;
+  Value typed;       // S2N: the typed literal
+  std::string name;  // GETV, STORE: the name, upper-cased
+};
+
+// A compiled program: one instruction text per entry, the last one "END". The
+// texts stay for listings and traces; the decoded steps are made from them at
+// the first run and kept until a text changes.
+struct Steps {
+  using value_type = std::string;
+  using iterator = std::vector<std::string>::iterator;
+  using const_iterator = std::vector<std::string>::const_iterator;
+
+  std::vector<std::string> text;
+  mutable std::vector<Step> decoded;
+
+  Steps() = default;
+  Steps(std::vector<std::string> t) : text(std::move(t)) {}
+  Steps(std::initializer_list<std::string> l) : text(l) {}
+  template <class It>
+  Steps(It first, It last) : text(first, last) {}
+
+  size_t size() const { return text.size(); }
+  bool empty() const { return text.empty(); }
+  const std::string& operator[](size_t i) const { return text[i]; }
+  std::string& operator[](size_t i) { return changed()[i]; }
+  const std::string& back() const { return text.back(); }
+  const_iterator begin() const { return text.begin(); }
+  const_iterator end() const { return text.end(); }
+  iterator begin() { return changed().begin(); }
+  iterator end() { return text.end(); }
+  void push_back(std::string s) { changed().push_back(std::move(s)); }
+  void clear() { changed().clear(); }
+  void resize(size_t n) { changed().resize(n); }
+  bool operator==(const Steps& o) const { return text == o.text; }
+
+ private:
+  std::vector<std::string>& changed() {
+    decoded.clear();
+    return text;
+  }
+};
 
 // Room every stack keeps above its capacity, so that a handler may write its
 // results before the interpreter checks the depth against the capacity.
@@ -24,7 +98,7 @@ int StackCap(const Stack& stk);
 extern long g_runBudget;
 
 extern int errpc;            // index of the instruction being executed
-extern std::string errstep;  // its text
+extern const std::string* errstep;  // its text
 
 int doRun(const Steps& steps, Stack& stk);
 int doRun1(const Steps& steps, int sp, Stack& stk);

@@ -2,10 +2,12 @@
 // texts, and the access to memory variables and fields by name.
 #include "vm/values.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "db/db.h"
 #include "shell/shell.h"
@@ -38,11 +40,54 @@ std::string strFmt(const char* format, ...) {
   return out;
 }
 
+static void appendInt(std::string& s, int n) {
+  char buf[16];
+  s.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
+// ",typ,len,dec" appended to s.
+static void appendSuffix(std::string& s, char typ, int len, int dec) {
+  s += ',';
+  s += typ;
+  s += ',';
+  appendInt(s, len);
+  s += ',';
+  appendInt(s, dec);
+}
+
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A decimal integer as %d reads it, after blanks; false when it is not a plain
+// one that fits an int (the caller then asks sscanf).
+static bool readInt(const char*& p, const char* end, int& out) {
+  while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+  if (p < end && *p == '+') return false;
+  std::from_chars_result r = std::from_chars(p, end, out);
+  if (r.ec != std::errc()) return false;
+  p = r.ptr;
+  return true;
+}
 
 // Reads ",%c,%d,%d" from the first comma of s; false when the three are not there.
 static bool readSuffix(std::string_view s, char& typ, int& len, int& dec) {
   size_t comma = s.find(',');
+  // The usual form ",N,12,2" is read here; anything else as sscanf reads it.
+  const char* p = s.data() + comma + 1;
+  const char* end = s.data() + s.size();
+  if (end - p >= 2 && p[0] != 0 && p[1] == ',') {
+    char t = p[0];
+    const char* q = p + 2;
+    int l = 0, d = 0;
+    if (readInt(q, end, l) && q < end && *q == ',') {
+      ++q;
+      if (readInt(q, end, d)) {
+        typ = t;
+        len = l;
+        dec = d;
+        return true;
+      }
+    }
+  }
   std::string tail(s.substr(comma));
   char t = 0;
   int l = 0, d = 0;
@@ -104,22 +149,26 @@ std::string SetTyp(std::string_view text, char typ, int len, int dec) {
 static double unsignedZero(double x) { return x == 0 ? 0.0 : x; }
 
 std::string N_ToVTLD(double x, int len, int dec) {
-  x = unsignedZero(x);
-  if (len < 0) {
-    len = static_cast<int>(strFmt("% 1.*f", dec, x).size());
-    if (x == 0) --len;
-    if (dec == 0) ++len;
-  }
-  return strFmt("% 1.15e,N,%d,%d", x, len, dec);
+  Value v;
+  SetNumN(v, x, len, dec);
+  ValText(v);
+  return std::move(v.text);
 }
 
-static double atofv(std::string_view text) { return std::atof(std::string(text).c_str()); }
+static int truncToInt(double x);
+static double atofv(std::string_view text) { return TextNum(std::string(text).c_str()); }
 
 double N_FmVTLD(std::string_view text, int& len, int& dec) {
+  Value v;
+  v.text = std::string(text);
+  return ValN(v, len, dec);
+}
+
+double ValN(Value& v, int& len, int& dec) {
   char typ;
-  GetTyp(text, typ, len, dec);
+  ValTyp(v, typ, len, dec);
   if (typ != 'N') SynErr("");
-  return atofv(text);
+  return ValNum(v);
 }
 
 double N_FmVTLD(std::string_view text) {
@@ -128,12 +177,9 @@ double N_FmVTLD(std::string_view text) {
 }
 
 int L_FmVTLD(std::string_view text) {
-  char typ;
-  int len, dec;
-  int r = GetTyp(text, typ, len, dec);
-  if (r == -1) return 1;
-  if (r == 0) return std::trunc(atofv(text)) != 0 ? 1 : 0;
-  return 0;
+  Value v;
+  v.text = std::string(text);
+  return ValTrue(v);
 }
 
 std::string fmtExpr(std::string_view text) {
@@ -141,7 +187,7 @@ std::string fmtExpr(std::string_view text) {
   int len, dec;
   GetTyp(text, typ, len, dec);
   if (typ == 'L') return L_FmVTLD(text) ? ".T." : ".F.";
-  if (typ == 'N') return strFmt("% *.*f", len, dec, unsignedZero(atofv(text)));
+  if (typ == 'N') return FixText(unsignedZero(TextNum(std::string(text).c_str())), len, dec, true);
   return qs2s(text);
 }
 
@@ -149,20 +195,20 @@ std::string d2fix(double x, int width, int dec) { return strFmt("%*.*f", width, 
 
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }
 
-int PutV(const std::string& name, int i, int j, std::string_view value) {
+int PutVal(const std::string& name, int i, int j, Value& value) {
   char typ;
   int len, dec;
-  GetTyp(value, typ, len, dec);
-  std::string stored;
+  ValTyp(value, typ, len, dec);
+  int rc;
   if (typ == 'L') {
-    stored = L_FmVTLD(value) ? "T" : "F";
+    rc = VarPutS2(name, i, j, ValTrue(value) ? "T" : "F");
   } else if (typ == 'N') {
-    stored = strFmt("% 22.15e", unsignedZero(atofv(value)));
+    double x = unsignedZero(ValNum(value));
+    rc = std::isfinite(x) ? VarPutNumS2(name, i, j, x) : VarPutS2(name, i, j, strFmt("% 22.15e", x));
     if (len <= 9) len = 10;
   } else {
-    stored = qs2s(value);
+    rc = VarPutS2(name, i, j, qs2s(ValText(value)));
   }
-  int rc = VarPutS2(name, i, j, stored);
   if (rc == 0) {
     int v = VarNum(name);
     VarSetProp(v, VP_TYPE, typ);
@@ -179,23 +225,50 @@ int PutV(const std::string& name, int i, int j, std::string_view value) {
   return -1;
 }
 
-std::string GetV(const std::string& name, int i, int j) {
+int PutV(const std::string& name, int i, int j, std::string_view value) {
+  Value v = ValueOf(std::string(value));
+  return PutVal(name, i, j, v);
+}
+
+void GetVal(const std::string& name, int i, int j, Value& out) {
   int v = VarNum(name);
   if (v < 0) {
     SetErr("VARIABLE CANNOT BE FOUND", name);
-    return "";
+    SetText(out, "");
+    return;
+  }
+  int type = VarGetProp(v, VP_TYPE);
+  if (type == 'N') {
+    double raw, num;
+    if (VarGetNumI2(v, i, j, raw, num)) {
+      SetNum(out, raw, VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
+      out.num = num;
+      return;
+    }
   }
   const std::string& s = VarGetI2(v, i, j);
-  switch (VarGetProp(v, VP_TYPE)) {
-    case 'L': return (!s.empty() && s[0] == 'T') ? kTrue : kFalse;
-    case 'N': return s + strFmt(",N,%d,%d", VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
-    default: return s2qs(s);
+  switch (type) {
+    case 'L': SetText(out, (!s.empty() && s[0] == 'T') ? kTrue : kFalse); break;
+    case 'N': {
+      std::string text = s;
+      appendSuffix(text, 'N', VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
+      SetText(out, std::move(text));
+      break;
+    }
+    default: SetText(out, s2qs(s)); break;
   }
+}
+
+std::string GetV(const std::string& name, int i, int j) {
+  Value v;
+  GetVal(name, i, j, v);
+  ValText(v);
+  return std::move(v.text);
 }
 
 std::optional<std::string> GetDb(const std::string& name) {
   int area = -1;
-  std::string field = name;
+  std::string_view field = name;
   if (name.size() > 2 && name[1] == '.') {
     int letter = static_cast<unsigned char>(name[0]) & ~0x20;
     if (letter == 'P') {
@@ -208,10 +281,10 @@ std::optional<std::string> GetDb(const std::string& name) {
       SynErr("AREA");
       return std::string();
     }
-    field = name.substr(2);
+    field.remove_prefix(2);
   }
   if (!dbOPEN(area)) return std::nullopt;
-  int f = dbFno(area, field);
+  int f = dbFno(area, std::string(field));
   if (f < 0) return std::nullopt;
   std::string raw = dbVal(area, f);
   switch (dbTyp(area, f)) {
@@ -219,21 +292,205 @@ std::optional<std::string> GetDb(const std::string& name) {
       char c = raw.empty() ? ' ' : raw[0];
       return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse;
     }
-    case 'N': return raw + strFmt(",N,%d,%d", dbLen(area, f), dbDec(area, f));
+    case 'N': appendSuffix(raw, 'N', dbLen(area, f), dbDec(area, f)); return raw;
     default: return s2qs(raw);
   }
 }
 
-std::string GetFV(const std::string& name, int i, int j) {
+void GetFVal(const std::string& name, int i, int j, Value& out) {
   std::optional<std::string> f = GetDb(name);
-  if (f) return *f;
-  return GetV(name, i, j);
+  if (f)
+    SetText(out, std::move(*f));
+  else
+    GetVal(name, i, j, out);
 }
 
-int N_Trunc(std::string_view text) {
-  double x = std::trunc(atofv(text));
+std::string GetFV(const std::string& name, int i, int j) {
+  Value v;
+  GetFVal(name, i, j, v);
+  ValText(v);
+  return std::move(v.text);
+}
+
+int N_Trunc(std::string_view text) { return truncToInt(atofv(text)); }
+
+// ---- values of the stack ----
+
+int NumText(double x, char* buf) {
+  if (!std::isfinite(x)) return std::snprintf(buf, 32, "% 1.15e", x);
+  char* p = buf;
+  if (!std::signbit(x)) *p++ = ' ';
+  return static_cast<int>(std::to_chars(p, buf + 32, x, std::chars_format::scientific, 15).ptr - buf);
+}
+
+double Round16(double x) {
+  // A whole number below 10^16 has at most 16 digits: its text holds it exactly.
+  if (std::fabs(x) < 1e16 && x == std::trunc(x)) return x;
+  if (!std::isfinite(x)) return x;
+  char buf[32];
+  char* end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 15).ptr;
+  double y = 0;
+  if (std::from_chars(buf, end, y).ec != std::errc()) y = std::strtod(std::string(buf, end).c_str(), nullptr);
+  return y;
+}
+
+const std::string& ValText(Value& v) {
+  if (!v.hasText) {
+    char buf[32];
+    v.text.assign(buf, static_cast<size_t>(NumText(v.raw, buf)));
+    appendSuffix(v.text, 'N', v.len, v.dec);
+    v.hasText = true;
+  }
+  return v.text;
+}
+
+double TextNum(const char* s) {
+  // strtod's own reading, for what from_chars reads differently: leading
+  // blanks and "+" are skipped here, hexadecimal and out-of-range numbers go to strtod.
+  const char* p = s;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* q = *p == '+' ? p + 1 : p;
+  const char* digits = *q == '-' ? q + 1 : q;
+  if (*p == '+' && *q == '-') return 0;  // "+-1": no number
+  if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(s, nullptr);
+  double x = 0;
+  std::from_chars_result r = std::from_chars(q, q + std::strlen(q), x);
+  if (r.ec == std::errc::invalid_argument) return 0;
+  if (r.ec != std::errc()) return std::strtod(s, nullptr);
+  return x;
+}
+
+double ValNum(Value& v) {
+  if (!v.hasNum) {
+    v.num = TextNum(v.text.c_str());
+    v.hasNum = true;
+  }
+  return v.num;
+}
+
+int ValTyp(Value& v, char& typ, int& len, int& dec) {
+  if (!v.hasTyp) {
+    v.truth = static_cast<signed char>(GetTyp(v.text, v.typ, v.len, v.dec));
+    v.hasTyp = true;
+  }
+  typ = v.typ;
+  len = v.len;
+  dec = v.dec;
+  return v.truth;
+}
+
+int ValTrue(Value& v) {
+  char typ;
+  int len, dec;
+  int r = ValTyp(v, typ, len, dec);
+  if (r == -1) return 1;
+  if (r == 0) return std::trunc(ValNum(v)) != 0 ? 1 : 0;
+  return 0;
+}
+
+static int truncToInt(double x) {
+  x = std::trunc(x);
   if (std::isnan(x)) return 0;
   if (x >= 2147483647.0) return 2147483647;
   if (x <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int>(x);
+}
+
+int ValTrunc(Value& v) { return truncToInt(ValNum(v)); }
+
+void SetNum(Value& v, double x, int len, int dec) {
+  v.raw = x;
+  v.num = Round16(x);
+  v.len = len;
+  v.dec = dec;
+  v.typ = 'N';
+  v.truth = 0;
+  v.hasText = false;
+  v.hasNum = v.hasTyp = true;
+}
+
+void SetNumN(Value& v, double x, int len, int dec) {
+  x = unsignedZero(x);
+  if (len < 0) {
+    len = static_cast<int>(FixText(x, 0, dec, true).size());
+    if (x == 0) --len;
+    if (dec == 0) ++len;
+  }
+  SetNum(v, x, len, dec);
+}
+
+void SetText(Value& v, std::string text) {
+  v.text = std::move(text);
+  v.hasText = true;
+  v.hasNum = v.hasTyp = false;
+}
+
+void SetLogical(Value& v, bool truth) {
+  v.text = truth ? kTrue : kFalse;
+  v.hasText = true;
+  v.num = truth ? -1 : 0;
+  v.typ = 'L';
+  v.len = 1;
+  v.dec = 0;
+  v.truth = 0;
+  v.hasNum = v.hasTyp = true;
+}
+
+// True when the type of text can be read without an error.
+static bool typeReadable(std::string_view text) {
+  if ((!text.empty() && text[0] == '"') || text.find(',') == std::string_view::npos) return true;
+  char typ;
+  int len, dec;
+  return readSuffix(text, typ, len, dec);
+}
+
+Value ValueOf(std::string text) {
+  Value v;
+  v.text = std::move(text);
+  ValNum(v);
+  if (typeReadable(v.text)) {
+    char typ;
+    int len, dec;
+    ValTyp(v, typ, len, dec);
+  }
+  return v;
+}
+
+void ValS2N(Value& v) {
+  char typ;
+  int len, dec;
+  ValTyp(v, typ, len, dec);
+  if (v.hasText && !v.text.empty() && v.text[0] == '"') return;
+  if (len < 1) len = 1;
+  if (len > 254) len = 254;
+  if (dec >= len) dec = len - 1;
+  if (v.hasText) {
+    size_t comma = v.text.find(',');
+    if (comma != std::string::npos) v.text.resize(comma);
+    appendSuffix(v.text, typ, len, dec);
+    // The number is read from the text before its first comma: it stays as it was.
+    ValNum(v);
+    v.truth = 0;
+  }
+  v.typ = typ;
+  v.len = len;
+  v.dec = dec;
+}
+
+std::string FixText(double x, int width, int dec, bool blank) {
+  char buf[1024];
+  char* p = buf;
+  if (blank && !std::signbit(x) && !std::isnan(x)) *p++ = ' ';
+  std::to_chars_result r{};
+  if (dec >= 0 && dec <= 256 && std::isfinite(x) && std::fabs(x) < 1e300) {
+    r = std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, dec);
+  } else {
+    r.ec = std::errc::value_too_large;
+  }
+  if (r.ec != std::errc() || width < 0) return strFmt(blank ? "% *.*f" : "%*.*f", width, dec, x);
+  size_t n = static_cast<size_t>(r.ptr - buf);
+  std::string out;
+  if (static_cast<size_t>(width) > n) out.assign(static_cast<size_t>(width) - n, ' ');
+  out.append(buf, n);
+  return out;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "vm/run.h"
+
 // The type of a text: 'C', 'N' or 'L' (or the letter of a typed suffix), its display
 // length and decimals. Returns 0, or -1 / -2 for a bare true / false letter
 // (Y, T / N, F in any case). A typed suffix that cannot be read raises the internal
@@ -47,6 +49,10 @@ std::string GetV(const std::string& name, int i, int j);
 std::optional<std::string> GetDb(const std::string& name);
 // A field when there is one of that name, else the memory variable.
 std::string GetFV(const std::string& name, int i, int j);
+// PutV, GetV and GetFV for values of the stack: a number stays a number.
+int PutVal(const std::string& name, int i, int j, Value& value);
+void GetVal(const std::string& name, int i, int j, Value& out);
+void GetFVal(const std::string& name, int i, int j, Value& out);
 
 // The logical values in stack form.
 extern const char* const kTrue;   // "-1,L,1,0"
@@ -58,3 +64,42 @@ std::string strFmt(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The number of a text (atof) truncated toward zero, held within the int range
 // (NaN gives 0): counts, indexes, widths and flags read from the stack.
 int N_Trunc(std::string_view text);
+
+// ---- values of the stack, read and written without going through their texts ----
+
+// A number as "% 1.15e" writes it: a blank or minus sign, one digit, the point,
+// 15 digits and the exponent. Returns the number of characters written (buf holds
+// at least 32); a number that is not finite is written as printf writes it.
+int NumText(double x, char* buf);
+// The number that text holds when read back: x rounded to 16 significant digits.
+double Round16(double x);
+
+// The number at the start of a text, as atof reads it.
+double TextNum(const char* s);
+// The text form of a value, formed now when it was held as a number.
+const std::string& ValText(Value& v);
+// The number of a value's text as atof reads it.
+double ValNum(Value& v);
+// The type of a value's text as GetTyp gives it (with its errors).
+int ValTyp(Value& v, char& typ, int& len, int& dec);
+// The truth of a value as L_FmVTLD gives it.
+int ValTrue(Value& v);
+// The number of a value of type N, as N_FmVTLD.
+double ValN(Value& v, int& len, int& dec);
+// ValNum truncated toward zero and held within the int range, as N_Trunc.
+int ValTrunc(Value& v);
+// A number result, whose text is "% 1.15e,N,len,dec" of x.
+void SetNum(Value& v, double x, int len, int dec);
+// A number result as N_ToVTLD makes it: no "-0", and len < 0 asks for the natural length.
+void SetNumN(Value& v, double x, int len, int dec);
+// A logical result.
+void SetLogical(Value& v, bool truth);
+// S2N: the value with its type suffix, as SetTyp(text, GetTyp(text)) makes it.
+void ValS2N(Value& v);
+// x as printf's "%*.*f" writes it, or "% *.*f" when blank is set.
+std::string FixText(double x, int width, int dec, bool blank = false);
+// A text result; what was known about the old text is forgotten.
+void SetText(Value& v, std::string text);
+// A value read once from an instruction's operand: its text, with its number and
+// type when they can be known without an error.
+Value ValueOf(std::string text);

@@ -13,9 +13,16 @@
 #include "vm/values.h"
 
 namespace {
+// An element: a stored text, or a number whose text is formed when asked for.
+struct Elem {
+  std::string text;
+  double raw = 0, num = 0;  // isNum: the number the text is written from, and its read-back value
+  bool isNum = false, hasText = true;
+};
+
 struct MemVar {
   std::string name;
-  std::vector<std::string> values;  // row by row
+  std::vector<Elem> values;  // row by row
   int prop[VP_COUNT] = {};
 };
 }  // namespace
@@ -48,7 +55,7 @@ int VarDim(const std::string& name, int rows, int columns) {
   if (static_cast<long>(rows) * columns > kMaxElements) return -3;
   MemVar v;
   v.name = name;
-  v.values.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), std::string());
+  v.values.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), Elem());
   v.prop[VP_ROWS] = rows;
   v.prop[VP_COLS] = columns;
   v.prop[VP_TYPE] = 'C';
@@ -78,33 +85,77 @@ static long elemAt(const MemVar& v, int r, int c) {
   return static_cast<long>(r) * v.prop[VP_COLS] + c;
 }
 
-int VarPutI2(int index, int r, int c, std::string_view text) {
-  if (index < 0 || index >= VarCount()) return -1;
+// The element (r, c) of variable index, or null with the error code in rc.
+static Elem* elemRef(int index, int r, int c, int& rc) {
+  rc = -1;
+  if (index < 0 || index >= VarCount()) return nullptr;
   MemVar& v = sym[static_cast<size_t>(index)];
   long at = elemAt(v, r, c);
-  if (at < 0) return -2;
-  v.values[static_cast<size_t>(at)] = std::string(text);
-  return 0;
+  rc = -2;
+  if (at < 0) return nullptr;
+  rc = 0;
+  return &v.values[static_cast<size_t>(at)];
 }
 
-int VarPutS2(const std::string& name, int r, int c, std::string_view text) {
+int VarPutI2(int index, int r, int c, std::string_view text) {
+  int rc;
+  Elem* e = elemRef(index, r, c, rc);
+  if (e) *e = Elem{std::string(text)};
+  return rc;
+}
+
+// The index of the variable to store into, created as a plain variable when new.
+static int storeTarget(const std::string& name, int r, int c) {
   if (name.find('.') != std::string::npos) return -4;
   int v = VarNum(name);
   if (v < 0) {
     if (r != 0 || c != 0) return -1;
     v = VarDim(name, 1, 1);
-    if (v < 0) return v;
   }
-  return VarPutI2(v, r, c, text);
+  return v;
+}
+
+int VarPutS2(const std::string& name, int r, int c, std::string_view text) {
+  int v = storeTarget(name, r, c);
+  return v < 0 ? v : VarPutI2(v, r, c, text);
+}
+
+int VarPutNumS2(const std::string& name, int r, int c, double x) {
+  int v = storeTarget(name, r, c);
+  if (v < 0) return v;
+  int rc;
+  Elem* e = elemRef(v, r, c, rc);
+  if (e) {
+    e->text.clear();
+    e->raw = x;
+    e->num = Round16(x);
+    e->isNum = true;
+    e->hasText = false;
+  }
+  return rc;
+}
+
+bool VarGetNumI2(int index, int r, int c, double& raw, double& num) {
+  int rc;
+  const Elem* e = elemRef(index, r, c, rc);
+  if (!e || !e->isNum) return false;
+  raw = e->raw;
+  num = e->num;
+  return true;
 }
 
 int VarPut(const std::string& name, std::string_view text) { return VarPutS2(name, 0, 0, text); }
 
 const std::string& VarGetI2(int index, int r, int c) {
-  if (index < 0 || index >= VarCount()) return kEmpty;
-  const MemVar& v = sym[static_cast<size_t>(index)];
-  long at = elemAt(v, r, c);
-  return at < 0 ? kEmpty : v.values[static_cast<size_t>(at)];
+  int rc;
+  Elem* e = elemRef(index, r, c, rc);
+  if (!e) return kEmpty;
+  if (!e->hasText) {
+    char buf[32];
+    e->text.assign(buf, static_cast<size_t>(NumText(e->raw, buf)));
+    e->hasText = true;
+  }
+  return e->text;
 }
 
 const std::string& VarGetS2(std::string_view name, int r, int c) { return VarGetI2(VarNum(name), r, c); }
@@ -154,10 +205,6 @@ int OpClAll(int, Stack&) {
 }
 
 int OpRelease(int sp, Stack& stk) {
-  if (sp < 1) {
-    IntErr("1");
-    return 0;
-  }
   int n = N_Trunc(stk[sp - 1]);
   if (n < 0 || 2 * n + 1 > sp) {
     IntErr("1");

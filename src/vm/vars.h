@@ -28,6 +28,12 @@ int VarPutI2(int index, int r, int c, std::string_view text);
 // c are 0 (-1 otherwise, -3 when the table is full); then as VarPutI2.
 int VarPutS2(const std::string& name, int r, int c, std::string_view text);
 int VarPut(const std::string& name, std::string_view text);
+// As VarPutS2 for a number: the element's text is x as "% 22.15e" writes it
+// (formed when asked for), its number what that text reads back as. x is finite.
+int VarPutNumS2(const std::string& name, int r, int c, double x);
+// The number of an element stored by VarPutNumS2: the number its text is written
+// from and the number the text reads back as. False for any other element.
+bool VarGetNumI2(int index, int r, int c, double& raw, double& num);
 
 // The stored text of an element; the empty text for a bad index or element.
 const std::string& VarGetI2(int index, int r, int c);

@@ -11,9 +11,23 @@
 #   expected/status optional: the exit status (default 0)
 #   expected/FILE   a file the run must leave, compared byte for byte
 #   check           optional: a bash script run in the folder afterwards; must exit 0
+#   memlimit        optional: an address-space limit in KiB (ulimit -v) for the run, also
+#                   given to setup and check as $XQ7_MEMLIMIT. Such a case is skipped
+#                   (exit 77) when XQ7_SANITIZED is 1: a sanitizer build reserves terabytes
+#                   of address space for its shadow memory and cannot start under a limit,
+#                   and its allocator aborts instead of failing an allocation.
 set -u
 xq7=$1
 case_dir=$2
+memlimit=
+if [ -f "$case_dir/memlimit" ]; then
+  if [ "${XQ7_SANITIZED:-0}" = 1 ]; then
+    echo "skipped: an address-space limit cannot be applied to a sanitizer build"
+    exit 77
+  fi
+  memlimit=$(cat "$case_dir/memlimit")
+fi
+export XQ7_MEMLIMIT=$memlimit
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 work=$tmp/work
@@ -22,7 +36,7 @@ mkdir "$work"
 for f in "$case_dir"/* "$case_dir"/.[!.]*; do
   [ -e "$f" ] || continue
   case $(basename "$f") in
-    expected|stdin|args|setup|check) ;;
+    expected|stdin|args|setup|check|memlimit) ;;
     *) cp -r "$f" "$work/" ;;
   esac
 done
@@ -40,7 +54,7 @@ input=/dev/null
 [ -f "$case_dir/stdin" ] && input=$case_dir/stdin
 
 # shellcheck disable=SC2086
-(cd "$work" && exec timeout 60 "$xq7" $args) <"$input" >"$tmp/stdout" 2>"$tmp/stderr"
+(cd "$work" && { [ -z "$memlimit" ] || ulimit -v "$memlimit"; } && exec timeout 60 "$xq7" $args) <"$input" >"$tmp/stdout" 2>"$tmp/stderr"
 status=$?
 
 fail=0

@@ -91,7 +91,7 @@ TEST(ReadScreen, FormatFile) {
   t.Send("pen" + keys::Enter + keys::Del + keys::Del + keys::Del + keys::Del + keys::Del +
          keys::Del + keys::Del + keys::Del + "3.5" + keys::Ctrl('W'));
   ASSERT_TRUE(t.WaitFor("FORMAT FILE CANNOT BE OPENED nothere.fmt"));
-  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_EQ(t.WaitExit(), 1);  // the program stopped on that error
   EXPECT_NE(t.Text().find("GOT:pen  3.5"), std::string::npos) << t.Text();
 }
 

@@ -89,9 +89,10 @@ TEST(Sort, TwentyRecordsBothWaysAndTheFileAfterwards) {
   std::string bytes = ReadFile("T.dbf");
   EXPECT_EQ(rmax, 20);
   EXPECT_EQ(static_cast<unsigned char>(bytes[1]) | static_cast<unsigned char>(bytes[2]) << 8, 20);
-  // The end-of-file mark follows the last record; the scratch records stay behind it.
+  // The end-of-file mark follows the last record and ends the file: no scratch
+  // record is left behind it.
   EXPECT_EQ(bytes[kDbfHeader + 20 * reclen], '\x1a');
-  EXPECT_GT(bytes.size(), static_cast<size_t>(kDbfHeader + 20 * reclen + 1));
+  EXPECT_EQ(bytes.size(), static_cast<size_t>(kDbfHeader + 20 * reclen + 1));
 }
 
 // A character key ends at a zero byte: what follows it takes no part in the order.

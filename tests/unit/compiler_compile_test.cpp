@@ -205,3 +205,35 @@ TEST(Compile, TooManyLabelsStopsBeforeResolvingJumps) {
   EXPECT_EQ(out, "");  // no second report of the same fault from the jump pass
   errnum = 0;
 }
+
+// Key expressions read from files must only compute: the code of each text is
+// tested, so a spelling or nesting that hides an effect is still seen.
+TEST(Eval, PureExprAcceptsComputingAndRefusesEffects) {
+  struct Case {
+    const char* text;
+    bool pure;
+  };
+  const Case cases[] = {
+      {"NAME", true},
+      {"UCASE(LEFT(NAME,3))+STR(AGE,5,1)+TRIM(CITY)", true},
+      {"-AGE*2^3/4-1", true},
+      {"MID(NAME,2,3)+CHR(65)+DATE()", true},
+      {"A[2,1]+X", true},
+      {"VAL(NAME)>3 .AND. .NOT. DELETED() .OR. EOF", true},
+      {"@(\"B\",NAME)+#+ABS(INT(SQR(4)))+LEN(NAME)", true},
+      {"LEFT(STR(RUN(\"touch\",\"X\"),1),0)+NAME", false},
+      {"run(\"sh\",\"-c x\")", false},
+      {"&K", false},
+      {"NAME+INKEY()", false},
+      {"TYPE3(\"NAME\")+NAME", false},
+      {"DIR(\"*\")+NAME", false},
+      {"SDIR(\"*\")", false},
+  };
+  for (const Case& c : cases) {
+    Steps steps;
+    ASSERT_EQ(doEval(c.text, 100, steps), 0) << c.text;
+    EXPECT_EQ(PureExpr(steps), c.pure) << c.text;
+  }
+  EXPECT_FALSE(PureExpr(S({"PUSH 1", "JP 0", "END"})));
+  EXPECT_FALSE(PureExpr(S({"PUSH \"X\"", "PUSH 1", "GETV", "DOCMD", "END"})));
+}

@@ -1,5 +1,6 @@
 // Memory files: exact bytes written by SAVE, and what RESTORE makes of good and bad files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -166,4 +167,18 @@ TEST_F(MemFile, BadFilesAreReported) {
   errmsg.reset();
   RunOp(OpMSave, "nodir/x", "*", "-1");
   EXPECT_EQ(errmsg.value_or(""), "SAVE FAILED ");
+}
+
+// A name that is a folder, a pipe or a device is refused without reading: RESTORE
+// must neither succeed on nothing nor wait or read for ever.
+TEST_F(MemFile, RestoreRefusesWhatIsNotARegularFile) {
+  std::filesystem::create_directory("dir.mem");
+  ASSERT_EQ(mkfifo("fifo.mem", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.mem");
+  for (const char* name : {"dir", "fifo", "zero"}) {
+    EXPECT_EQ(Xq7RestoreMem(name, "*", -1), -5) << name;
+    EXPECT_TRUE(Names().empty()) << name;
+  }
+  RunOp(OpRestore, "dir", "*", "-1");
+  EXPECT_EQ(errmsg.value_or(""), "FILE DOES NOT EXIST dir.mem");
 }

@@ -3,6 +3,7 @@
 #include "shell/shell.h"
 #include "testutil.h"
 #include "vm/run.h"
+#include "vm/vars.h"
 
 namespace {
 
@@ -162,5 +163,38 @@ TEST(Run, DispatchIgnoresCaseAndOperands) {
     errnum = 0;
     ASSERT_EQ(doRun1(steps, 0, stk), 1) << len;
     EXPECT_EQ(std::atof(stk[0].c_str()), 4) << len;
+  }
+}
+
+// A literal and its S2N, and a name with its count and GETV or STORE, may run as
+// one step; counting the steps runs them one by one. Both give the same stack,
+// variables and messages, with the step of the message.
+TEST(Run, StepGroupsRunAsTheirStepsDo) {
+  const std::vector<std::vector<std::string>> progs = {
+      {"PUSH 12.5", "S2N", "PUSH n", "PUSH 1", "STORE", "PUSH N", "PUSH 1", "GETV", "PUSH 2", "S2N", "MUL"},
+      {"PUSH nosuch", "PUSH 1", "GETV"},
+      {"PUSH 1,Q", "PUSH X", "PUSH 1", "STORE"},
+      {"PUSH A.B", "PUSH 1", "STORE"},
+      {"PUSH 1", "PUSH 1", "STORE"},
+      {"PUSH 1", "S2N", "PUSH 2", "S2N", "PUSH 3", "S2N"},
+      {"PUSH 1", "S2N", "PUSH 2", "S2N", "PUSH 3", "S2N", "PUSH 4", "S2N"},
+      {"PUSH 1", "PUSH 2", "PUSH N", "PUSH 1", "GETV"},
+  };
+  for (const std::vector<std::string>& p : progs) {
+    std::string seen[2];
+    for (int counted = 0; counted < 2; ++counted) {
+      VarClear();
+      g_runBudget = counted ? 1000 : -1;
+      Steps steps(p.begin(), p.end());
+      steps.push_back("END");
+      Stack stk = NewStack(3);
+      errmsg.reset();
+      errnum = 0;
+      int sp = doRun1(steps, 0, stk);
+      seen[counted] = std::to_string(sp) + "|" + errmsg.value_or("") + "|" + VarGet("N");
+      for (int i = 0; i < sp; ++i) seen[counted] += "|" + stk[static_cast<size_t>(i)];
+    }
+    g_runBudget = -1;
+    EXPECT_EQ(seen[0], seen[1]) << p[0];
   }
 }
