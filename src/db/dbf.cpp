@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -435,8 +436,10 @@ int dbfDELETED(const DbfTable& t) {
 
 int fldno(const DbfTable& t, const std::string& name) {
   if (!t.fp) return -1;
+  // Names of different lengths differ: most fields are passed over on that alone.
+  const size_t len = std::strlen(name.c_str());
   for (int i = 0; i < t.cols; ++i)
-    if (strcasecmp(t.names[i].c_str(), name.c_str()) == 0) return i;
+    if (std::strlen(t.names[i].c_str()) == len && strcasecmp(t.names[i].c_str(), name.c_str()) == 0) return i;
   return -1;
 }
 

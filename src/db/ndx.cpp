@@ -2,7 +2,6 @@
 #include "db/ndx.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
