@@ -159,7 +159,7 @@ int OpSum1(int sp, Stack& stk) {
   });
   if (r == 0 && errnum == 0) {
     if (Talk()) {
-      for (int i = 0; i < k; ++i) std::printf("%f ", total[i]);
+      for (int i = 0; i < k; ++i) std::printf("%s ", fixedText(total[i], 0, 6).c_str());
       std::printf("\n");
     }
     for (int i = 0; i < k && i < m; ++i) {

@@ -27,9 +27,11 @@ static void _sumNumFields(const std::vector<int>& fields, std::vector<double>& s
     if (dbTyp(-1, fields[k]) == 'N') sums[k] += std::atof(dbVal(-1, fields[k]).c_str());
 }
 
+// The sums go into the fields in full ("%.17g" reads back as the same double);
+// the field then takes them at its width and decimals.
 static void _updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
   for (size_t k = 0; k < fields.size(); ++k)
-    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%1.10e", sums[k]));
+    if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%.17g", sums[k]));
 }
 
 int xq7Total(const std::string& file, const std::string& key, const std::vector<std::string>& names) {
@@ -46,13 +48,14 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     for (size_t i = 0; i < names.size() && i < kDbfMaxFields; ++i) fields.push_back(dbFno(-1, names[i]));
   }
   const std::string target = FnExtDflt(file, ".dbf");
-  if (TargetInUse(target)) return -1;
-  if (dbCopyStruc(-1, static_cast<int>(names.size()), names, target) != 0) {
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -1;
+  if (dbCopyStruc(-1, static_cast<int>(names.size()), names, w.path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
   DbfTable out;
-  if (dbfOpen(out, target) != 0) {
+  if (dbfOpen(out, w.path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
@@ -81,6 +84,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }
+  if (r == 0) r = EndTarget(w, target);
   if (r == 0 && g_opt[OPT_TALK] && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;

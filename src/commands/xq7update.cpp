@@ -39,7 +39,8 @@ static void _doAdds(int area, const DbfTable& from, const std::vector<std::strin
     int m = dbFno(area, name), t = fldno(from, name);
     if (m < 0 || t < 0) continue;
     double sum = std::atof(dbVal(area, m).c_str()) + std::atof(fldget(from, t).c_str());
-    std::string text = dbTyp(area, m) == 'N' ? strFmt("%1.10e", sum) : strFmt("%1.0f", sum);
+    // In full: a numeric field takes the sum at its width and decimals.
+    std::string text = dbTyp(area, m) == 'N' ? strFmt("%.17g", sum) : fixedText(sum, 1, 0);
     dbSetVal(area, m, s2qs(text));
   }
 }

@@ -15,6 +15,7 @@
 
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/testhook.h"
 
 static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
 
@@ -44,7 +45,7 @@ static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
+  if (TestHook("dbf-write") || fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
     t.failed = 1;
     return -4;
   }
@@ -513,22 +514,15 @@ static bool _isFieldNum(const std::string& s, int width, int decimals) {
   return significant <= 15 && !(minus && significant == 0);
 }
 
-// The text of a number as the field stores it: right-aligned with the field's
-// decimals; "*" throughout when the digits before the point do not fit.
+// The text of a number in a numeric field: exactly the field's width, or as many
+// "*"s when the number with all its decimals does not fit. A number is never cut
+// to fewer decimals or digits, which would store another value.
 static std::string numText(const std::string& value, int width, int decimals) {
   if (_isFieldNum(value, width, decimals)) return value;
   double x = leadingNumber(value);
-  if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
-  // "%*.*f": the digits of the fixed form, right-aligned in the width.
-  char buf[700];  // room for the largest double with 255 decimals
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return std::string(static_cast<size_t>(width), '*');
-  std::string s(buf, end);
-  if (s.size() < static_cast<size_t>(width)) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
-  size_t point = s.find('.');
-  size_t whole = point == std::string::npos ? s.size() : point;
-  if (whole > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
-  return s.substr(0, static_cast<size_t>(width));
+  std::string s = std::isfinite(x) ? fixedText(x, width, decimals) : std::string();
+  if (s.empty() || s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  return s;
 }
 
 int fldput(DbfTable& t, int field, const std::string& value) {

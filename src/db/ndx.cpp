@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/testhook.h"
 #include "vm/bcd.h"
 
 static int dbg = 0;
@@ -171,6 +172,7 @@ static int rdNode(NdxFile& h, int pno) {
 // Unless the index is held, every write is handed to the system at once; -4 when
 // it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
+  if (TestHook("ndx-write")) return -4;
   return fcWrite(*h.cache, fileno(h.fp.get()), offset, bytes, n) == 0 ? 0 : -4;
 }
 
@@ -472,7 +474,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
+  if (TestHook("ndx-write") || fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -585,12 +587,6 @@ static bool fileId(std::FILE* fp, struct stat& st) { return fp && fstat(fileno(f
 int ndxSameFile(const NdxFile& a, const NdxFile& b) {
   struct stat sa, sb;
   return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-int ndxIsFile(const NdxFile& h, const std::string& fn) {
-  struct stat sa, sb;
-  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }

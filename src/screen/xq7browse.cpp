@@ -13,6 +13,7 @@
 #include "screen/scr.h"
 #include "screen/xq7edit.h"
 #include "shell/shell.h"
+#include "support/misc.h"
 #include "support/win.h"
 #include "vm/run.h"
 #include "vm/values.h"
@@ -89,7 +90,7 @@ static bool doSkip(int n) {
 static void ReformatVal(int field, std::string& text) {
   if (dbTyp(-1, field) != 'N') return;
   int w = dbLen(-1, field), d = dbDec(-1, field);
-  std::string s = strFmt("% *.*f", w, d, std::atof(text.c_str()));
+  std::string s = fixedText(std::atof(text.c_str()), w, d, true);
   if (static_cast<int>(s.size()) > w && s[0] == ' ') s.erase(0, 1);
   if (static_cast<int>(s.size()) > w) s = std::string(static_cast<size_t>(w), '*');
   text = s;

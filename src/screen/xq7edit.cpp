@@ -31,11 +31,11 @@ int showVal(int row, int col, std::string& text, int field) {
   int n = w - d - (d > 0 ? 1 : 0);
   if (d < 0 || n < 1) return -1;
   double x = std::atof(text.c_str());
-  if (!inRange(n, x)) x = 0;
-  text = strFmt("%*.*f", w, d, x);
-  // Rounding to the decimals can add a digit (9.996 in 4,2 gives 10.00): the
-  // field keeps its width and shows that it overflowed.
-  if (static_cast<int>(text.size()) > w) text = StrFmChr('*', w);
+  // A number too large for the field, or one that rounding to the decimals makes
+  // a digit wider (9.996 in 4,2 gives 10.00), keeps the field's width and shows
+  // that it overflowed: it is stored as stars, as every writer stores it.
+  text = inRange(n, x) ? fixedText(x, w, d) : std::string();
+  if (text.empty() || static_cast<int>(text.size()) > w) text = StrFmChr('*', w);
   ScrSayRev(row, col, text);
   return 0;
 }

@@ -21,7 +21,7 @@ static int _indent = 0;              // length of the last SAY's text
 
 std::string _fmt(const std::string& value, char type, int len, int dec) {
   if (type != 'N') return value;
-  std::string s = strFmt("% *.*f", len, dec, std::atof(value.c_str()));
+  std::string s = fixedText(std::atof(value.c_str()), len, dec, true);
   // A positive number that fills the field is longer only by its sign blank: it
   // is shown without it, so that the text keeps the number and not its stars
   // (which a second pass over the field would store as 0).

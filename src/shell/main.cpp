@@ -11,7 +11,10 @@
 
 #include "shell/shell.h"
 #include "support/codepage.h"
+#include "support/stack.h"
 #include "support/win.h"
+
+constexpr size_t kShellStack = 64u * 1024 * 1024;
 
 static void usage() {
   std::printf(
@@ -100,5 +103,9 @@ int main(int argc, char** argv) {
     name.erase(0, slash + 1);
   }
   ansi_on();
-  return xq7main(argc == 2 ? name.c_str() : nullptr);
+  // Command files nest through DO, each run a few frames deeper: the interpreter
+  // gets a stack that holds thousands of them, whatever the process's own limit.
+  int status = 0;
+  OS_RunWithStack(kShellStack, [&] { status = xq7main(argc == 2 ? name.c_str() : nullptr); });
+  return status;
 }

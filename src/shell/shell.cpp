@@ -12,6 +12,7 @@
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
+#include "support/wholefile.h"
 #include "support/win.h"
 #include "vm/run.h"
 
@@ -160,6 +161,7 @@ int xq7main(const char* name) {
   for (int o : {OPT_CONSOLE, OPT_COLON, OPT_INTENSITY, OPT_TALK, OPT_SCREEN}) g_opt[o] = 1;
   FpCloseAll();
   RunInit();
+  WholeSweep(".");  // temporaries a killed run left behind
   int status = 0;
   if (name) {
     g_quit = 0;

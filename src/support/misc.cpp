@@ -1,8 +1,11 @@
 // Small text utilities shared by every module.
 #include "support/misc.h"
 
+#include <charconv>
+
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -25,6 +28,42 @@ std::string_view dlb(std::string_view s) {
 }
 
 int isBlank(std::string_view s) { return dlb(s).empty() ? 1 : 0; }
+
+static std::string printfFixed(double x, int width, int dec, bool signBlank) {
+  const char* format = signBlank ? "% *.*f" : "%*.*f";
+  int n = std::snprintf(nullptr, 0, format, width, dec, x);
+  if (n < 0) return std::string();
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, width, dec, x);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+// x as printf's "%*.*f" writes it, or "% *.*f" with signBlank; to_chars gives the
+// same digits many times faster, printf stays for the forms it does not cover.
+static std::string fixedText1(double x, int width, int dec, bool signBlank) {
+  char buf[1024];
+  char* p = buf;
+  if (signBlank && !std::signbit(x) && !std::isnan(x)) *p++ = ' ';
+  std::to_chars_result r{};
+  if (dec >= 0 && dec <= 256 && std::isfinite(x) && std::fabs(x) < 1e300)
+    r = std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, dec);
+  else
+    r.ec = std::errc::value_too_large;
+  if (r.ec != std::errc() || width < 0) return printfFixed(x, width, dec, signBlank);
+  size_t n = static_cast<size_t>(r.ptr - buf);
+  std::string out;
+  if (static_cast<size_t>(width) > n) out.assign(static_cast<size_t>(width) - n, ' ');
+  out.append(buf, n);
+  return out;
+}
+
+std::string fixedText(double x, int width, int dec, bool signBlank) {
+  std::string s = fixedText1(x, width, dec, signBlank);
+  if (std::signbit(x) && std::isfinite(x) && s.find_first_of("123456789") == std::string::npos)
+    s = fixedText1(0.0, width, dec, signBlank);
+  return s;
+}
 
 std::string& strUpper(std::string& s) {
   for (char& c : s)

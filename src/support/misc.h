@@ -13,6 +13,10 @@ int isBlank(std::string_view s);           // 1 when empty or only blank charact
 std::string& strUpper(std::string& s);     // a-z to A-Z, in place
 std::string StrFmInt(const char* format, int n);
 
+// x in printf's fixed-point form, "%*.*f" (or "% *.*f" with signBlank). A number
+// that rounds to zero at these decimals is written as 0, never as "-0".
+std::string fixedText(double x, int width, int dec, bool signBlank = false);
+
 std::string qs2s(std::string_view s);  // unquotes a quoted string value
 std::string s2qs(std::string_view s);  // quotes: "..." with every " doubled
 

@@ -45,7 +45,8 @@ double bcd2d6(const unsigned char* b) {
   char ex[16];
   std::snprintf(ex, sizeof ex, "e%d", e);
   txt += ex;
-  return std::atof(txt.c_str());
+  double x = std::atof(txt.c_str());
+  return x == 0 ? 0.0 : x;  // zero digits under a minus sign are still plain 0
 }
 
 double bcd2d6(const std::string& b) {

@@ -19,6 +19,7 @@
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -55,8 +56,8 @@ int OpOpt(int sp, Stack& stk) {
       g_opt[OPT_FORMAT] = 1;
     else if (opt == OPT_FORMAT && strcasecmp(value.c_str(), "SCREEN") == 0)
       g_opt[OPT_FORMAT] = 0;
-    else
-      g_optval[opt] = value;
+    else if (opt != OPT_ALTERNATE || !TargetInUse(value, InUseAllow::Alternate))
+      g_optval[opt] = value;  // output is never appended to a table or index in use
   } else {
     g_opt[opt] = n;
   }
@@ -167,7 +168,8 @@ int OpReset(int sp, Stack& stk) {
 }
 
 int OpDel(int sp, Stack& stk) {
-  if (std::remove(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
+  // unlink, not remove: a folder is never deleted, also when it is empty.
+  if (unlink(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
   return _popStk(sp, stk, 1);
 }
 

@@ -12,8 +12,8 @@ extern const char* const g_optname[kOptNames];
 int DoFile(const std::string& path);
 
 // Compiles and runs an expression text. 0 with the value in result, cut to
-// size - 1 characters; -1 when it is no expression (blank included) or leaves
-// not exactly one value.
+// size - 1 characters when size is 1 or more (index keys), whole when size is
+// 0; -1 when it is no expression (blank included) or leaves not exactly one value.
 int EvalExpr(const std::string& text, int size, std::string& result);
 
 // Runs an expression program compiled before with doEval. 0 with the value in

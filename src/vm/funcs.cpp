@@ -130,7 +130,7 @@ int OpFnSDir(int sp, Stack& stk) {
 int OpFnEval(int sp, Stack& stk) {
   std::string text = qs2s(stk[sp - 1]);
   std::string value;
-  if (EvalExpr(text, 201, value) == 0)
+  if (EvalExpr(text, 0, value) == 0)
     stk[sp - 1] = value;
   else
     SynErr(text);
@@ -241,6 +241,9 @@ int OpFnSqr(int sp, Stack& stk) {
 }
 
 constexpr int kMaxStrWidth = 128;
+// Left-justified widths and decimals are as printf takes them, up to a text that
+// would exhaust memory: a width below -kMaxStrText or more decimals than that.
+constexpr int kMaxStrText = 1000000;
 
 int OpFnStr(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 3, "STR(n[,width[,dec]])");
@@ -249,14 +252,11 @@ int OpFnStr(int sp, Stack& stk) {
   double x = a.hasText && !a.text.empty() && a.text[0] == '"' ? std::atof(a.text.c_str() + 1) : ValNum(a);
   int width = n >= 2 ? argInt(sp, stk, n, 2) : 6;
   int dec = n >= 3 ? argInt(sp, stk, n, 3) : 0;
-  // A text wider than the limit is refused, also when the width is negative
-  // (left-justified) or the decimals alone would make it wider: printf would
-  // otherwise be asked for texts of up to gigabytes.
-  if (width > kMaxStrWidth || width < -kMaxStrWidth || dec > kMaxStrWidth) {
+  if (width > kMaxStrWidth || width < -kMaxStrText || dec > kMaxStrText) {
     SetErr("ARG ERROR", "STR() too wide");
     return 0;
   }
-  return result(sp, stk, n, s2qs(FixText(x, width, dec)));
+  return result(sp, stk, n, s2qs(fixedText(x, width, dec)));
 }
 
 int OpFnTrim(int sp, Stack& stk) {
@@ -276,7 +276,7 @@ int OpFnType3(int sp, Stack& stk) {
   std::optional<std::string> keptMsg = errmsg;
   std::string value;
   const char* letter = "U";
-  if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 201, value) == 0 && errnum == 0) {
+  if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 0, value) == 0 && errnum == 0) {
     char typ;
     int len, dec;
     GetTyp(value, typ, len, dec);

@@ -22,7 +22,7 @@ static int fixedLen(double x, int width, int dec) {
     for (double m = std::fabs(x); m >= 10; m /= 10) ++digits;
     return std::max(width, digits + (std::signbit(x) ? 1 : 0));
   }
-  return fixLen(FixText(x, width, dec));
+  return fixLen(fixedText(x, width, dec));
 }
 
 // The arithmetic core: the result of a op b with the length and decimals derived

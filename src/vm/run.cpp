@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/stack.h"
 #include "support/win.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -26,9 +27,12 @@ const std::string* errstep = nullptr;
 static std::string lastStep;
 
 constexpr int kMaxCalls = 49;
-// Runs nest through DO, & and the expression evaluators; a program that nests
-// without end is stopped here instead of exhausting the process stack.
-constexpr int kMaxRunDepth = 100;
+// Runs nest through DO, & and the expression evaluators. A program that nests
+// without end is stopped after kMaxRunDepth runs, or earlier when the stack has
+// less than kRunStackReserve bytes left for the next run and what its handlers
+// need (compiling a command file, the screens), instead of overflowing it.
+constexpr int kMaxRunDepth = 5000;
+constexpr size_t kRunStackReserve = 1024 * 1024;
 static int runDepth = 0;
 constexpr int kMaxReadsPastEnd = 100;
 
@@ -268,7 +272,7 @@ static bool nextRunIsProgram = false;
 int doRun1(const Steps& steps, int sp, Stack& stk) {
   const bool program = std::exchange(nextRunIsProgram, false);
   outcol = 0;
-  if (runDepth >= kMaxRunDepth) {
+  if (runDepth >= kMaxRunDepth || OS_StackRoom() < kRunStackReserve) {
     SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
     return sp;
   }

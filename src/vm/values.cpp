@@ -187,11 +187,11 @@ std::string fmtExpr(std::string_view text) {
   int len, dec;
   GetTyp(text, typ, len, dec);
   if (typ == 'L') return L_FmVTLD(text) ? ".T." : ".F.";
-  if (typ == 'N') return FixText(unsignedZero(TextNum(std::string(text).c_str())), len, dec, true);
+  if (typ == 'N') return fixedText(TextNum(std::string(text).c_str()), len, dec, true);
   return qs2s(text);
 }
 
-std::string d2fix(double x, int width, int dec) { return strFmt("%*.*f", width, dec, x); }
+std::string d2fix(double x, int width, int dec) { return fixedText(x, width, dec); }
 
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }
 
@@ -412,7 +412,7 @@ void SetNum(Value& v, double x, int len, int dec) {
 void SetNumN(Value& v, double x, int len, int dec) {
   x = unsignedZero(x);
   if (len < 0) {
-    len = static_cast<int>(FixText(x, 0, dec, true).size());
+    len = static_cast<int>(fixedText(x, 0, dec, true).size());
     if (x == 0) --len;
     if (dec == 0) ++len;
   }
@@ -477,20 +477,3 @@ void ValS2N(Value& v) {
   v.dec = dec;
 }
 
-std::string FixText(double x, int width, int dec, bool blank) {
-  char buf[1024];
-  char* p = buf;
-  if (blank && !std::signbit(x) && !std::isnan(x)) *p++ = ' ';
-  std::to_chars_result r{};
-  if (dec >= 0 && dec <= 256 && std::isfinite(x) && std::fabs(x) < 1e300) {
-    r = std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, dec);
-  } else {
-    r.ec = std::errc::value_too_large;
-  }
-  if (r.ec != std::errc() || width < 0) return strFmt(blank ? "% *.*f" : "%*.*f", width, dec, x);
-  size_t n = static_cast<size_t>(r.ptr - buf);
-  std::string out;
-  if (static_cast<size_t>(width) > n) out.assign(static_cast<size_t>(width) - n, ' ');
-  out.append(buf, n);
-  return out;
-}

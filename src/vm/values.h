@@ -96,8 +96,6 @@ void SetNumN(Value& v, double x, int len, int dec);
 void SetLogical(Value& v, bool truth);
 // S2N: the value with its type suffix, as SetTyp(text, GetTyp(text)) makes it.
 void ValS2N(Value& v);
-// x as printf's "%*.*f" writes it, or "% *.*f" when blank is set.
-std::string FixText(double x, int width, int dec, bool blank = false);
 // A text result; what was known about the old text is forgotten.
 void SetText(Value& v, std::string text);
 // A value read once from an instruction's operand: its text, with its number and

@@ -20,9 +20,9 @@ TEST(EditScreen, LayoutNumbersCtrlUAndSave) {
   t.Send("Bo\"" + keys::Down);
   ASSERT_TRUE(t.WaitCursor(2, 11));
   // A numeric entry is reformatted in the field's width and decimals; one whose
-  // integer part does not fit becomes 0.
+  // integer part does not fit becomes stars.
   t.Send("1234" + keys::Up);
-  ASSERT_TRUE(t.WaitRow(2, "AGE       :  0.00:"));
+  ASSERT_TRUE(t.WaitRow(2, "AGE       :******:"));
   t.Send(keys::Down + "-9.5" + keys::Enter);
   ASSERT_TRUE(t.WaitRow(2, "AGE       : -9.50:"));
   ASSERT_TRUE(t.WaitCursor(3, 11));

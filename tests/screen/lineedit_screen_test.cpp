@@ -150,17 +150,25 @@ TEST(LineEditScreen, TabOffersNamesTheStatementTakes) {
   ASSERT_TRUE(t.WaitCursor(5, 2));
   t.Send("USE peo" + Tab);
   ASSERT_TRUE(t.WaitRow(5, ". USE people"));
-  t.Send(Enter + "INDEX ON NAME TO byname" + Enter);
+  // Each line is typed at its prompt: typed ahead, the terminal would echo it.
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitCursor(6, 2));
+  t.Send("INDEX ON NAME TO byname" + Enter);
   ASSERT_TRUE(t.WaitRow(7, "00002 RECORDS INDEXED"));
+  ASSERT_TRUE(t.WaitCursor(8, 2));
   t.Send("SET INDEX TO by" + Tab);
   ASSERT_TRUE(t.WaitRow(8, ". SET INDEX TO byname"));
-  t.Send(Enter + "? NAME" + Enter);
+  t.Send(Enter);
+  ASSERT_TRUE(t.WaitCursor(9, 2));
+  t.Send("? NAME" + Enter);
   ASSERT_TRUE(t.WaitRow(10, " Berg"));
+  ASSERT_TRUE(t.WaitCursor(11, 2));
   // A name that is a word of the language comes in quotes.
   t.Send("DO te" + Tab);
   ASSERT_TRUE(t.WaitRow(11, ". DO \"test\""));
   t.Send(Enter);
   ASSERT_TRUE(t.WaitRow(12, " test ran"));
+  ASSERT_TRUE(t.WaitCursor(13, 2));
   // No folder for a bare name; after a quote a path, closed at the file.
   t.Send("DO exa" + Tab + "!");
   ASSERT_TRUE(t.WaitRow(13, ". DO exa!"));

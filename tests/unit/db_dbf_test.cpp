@@ -137,9 +137,14 @@ TEST(Dbf, StoreFieldValues) {
       {'L', 1, 0, "TRUE", "T"},
       {'N', 6, 2, "3.14159", "  3.14"},
       {'N', 5, 0, "-42", "  -42"},
-      {'N', 5, 2, "1234.56", "1234."},  // digits before the point fit
-      {'N', 3, 0, "12345", "***"},      // they do not
+      {'N', 5, 2, "1234.56", "*****"},  // never cut to fewer decimals
+      {'N', 6, 2, "1009.98", "******"},
+      {'N', 4, 2, "9.996", "****"},     // rounds up to 10.00
+      {'N', 5, 2, "9.996", "10.00"},
+      {'N', 3, 0, "12345", "***"},
       {'N', 3, 0, "-123", "***"},
+      {'N', 4, 0, "-0.4", "   0"},      // zero without a sign
+      {'N', 5, 2, "-0.001", " 0.00"},
       {'N', 4, 1, "abc", " 0.0"},
       {'N', 4, 0, "12abc", "  12"},
   };
@@ -160,20 +165,20 @@ TEST(Dbf, StoreFieldValues) {
   }
 }
 
-// What a numeric field stores, as "%*.*f" of strtod writes it, with "*"s when the
-// digits before the point do not fit: the form every number took before numbers
-// were formatted without printf.
+// What a numeric field stores: "%*.*f" of strtod's value as printf writes it (a
+// zero without a minus), or "*"s when that is wider than the field.
 static std::string PrintfField(const std::string& value, int width, int decimals) {
   double x = std::strtod(value.c_str(), nullptr);
+  auto printed = [&](double v) {
+    std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, "%*.*f", width, decimals, v)) + 1);
+    std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, v);
+    return std::string(buf.data());
+  };
   if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
-  std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, "%*.*f", width, decimals, x)) + 1);
-  std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, x);
-  std::string s(buf.data());
-  size_t point = s.find('.');
-  if ((point == std::string::npos ? s.size() : point) > static_cast<size_t>(width))
-    return std::string(static_cast<size_t>(width), '*');
-  s.resize(static_cast<size_t>(width), ' ');
-  return s.substr(0, static_cast<size_t>(width));
+  std::string s = printed(x);
+  if (s.find_first_of("123456789") == std::string::npos) s = printed(0.0);
+  if (s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  return s;
 }
 
 // Numbers of every size and form, stored at random widths and decimals, among

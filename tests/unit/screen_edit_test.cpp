@@ -28,12 +28,13 @@ TEST(Edit, ShowValReformatsNumbersOnly) {
     const char* shown;
     int rc;
   } cases[] = {
-      {"123  ", 0, " 0.00", 0},  // 123 needs 3 integer positions, the field has 2
+      {"123  ", 0, "*****", 0},  // 123 needs 3 integer positions, the field has 2
       {"-9.5 ", 0, "-9.50", 0},
-      {"-10  ", 0, " 0.00", 0},
+      {"-10  ", 0, "*****", 0},
       {"99.5 ", 0, "99.50", 0},
       {"abc  ", 0, " 0.00", 0},
       {"9.996", 2, "****", 0},   // rounds to 10.00, wider than the field
+      {"-0  ", 2, "0.00", 0},    // a zero has no sign, so it fits
       {"ab c ", 1, "ab c ", 0},  // other types unchanged
       {".5", 3, ".5", -1},       // no integer position at all
   };

@@ -20,6 +20,7 @@ TEST(Read, FmtShowsNumbersInTheirWidthAndStarsOnOverflow) {
       {"1e10 ", 'N', 5, 0, "*****"},   // no point: every character a star
       {"991", 'N', 3, 0, "991"},       // fits once the sign blank is left out
       {"99.99", 'N', 5, 2, "99.99"},
+      {"-0.4", 'N', 4, 0, "   0"},     // a zero has no sign
       {"abc  ", 'C', 5, 0, "abc  "},
       {"T", 'L', 1, 0, "T"},
   };
@@ -207,6 +208,17 @@ TEST(Read, ComingBackToAFullNumberKeepsIt) {
   Keys k(kEnter + kUp + kEnter + kEnter);
   Exec({"READ"});
   EXPECT_EQ(dbVal(-1, 0), "991");
+}
+
+TEST(Read, ANumberTooWideWithItsDecimalsIsStoredAsStars) {
+  TempDir tmp;
+  Env env;
+  MakeTable("T.dbf", {{"AMT", 'N', 6, 2}}, {{"1"}});
+  ASSERT_EQ(dbOpen(-1, "T.dbf"), 0);
+  Exec({"@ 1,0 GET AMT"});
+  Keys k("999999");
+  Exec({"READ"});
+  EXPECT_EQ(dbVal(-1, 0), "******");  // never the digits without their decimals
 }
 
 TEST(Read, ReadInsideTheFormatFileDoesNotRunItAgain) {

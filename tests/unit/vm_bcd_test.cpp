@@ -21,7 +21,8 @@ TEST(Bcd, EncodesSignExponentAndDigits) {
     double x;
     const char* hex;
   } cases[] = {
-      {0, "40 00 00 00 00 00"},        {1, "40 10 00 00 00 00"},
+      {0, "40 00 00 00 00 00"},        {-0.0, "40 00 00 00 00 00"},
+      {1, "40 10 00 00 00 00"},
       {-12.5, "C1 12 50 00 00 00"},    {0.001, "3D 10 00 00 00 00"},
       {-1, "C0 10 00 00 00 00"},       {5, "40 50 00 00 00 00"},
       {123456789012.0, "4B 12 34 56 78 90"},
@@ -37,6 +38,13 @@ TEST(Bcd, DecodesWhatItEncodes) {
   // Eleven digits after rounding, ten kept.
   EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(123456789012.0)), 123456789000.0);
   EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(2.0 / 3.0)), 0.6666666666);
+}
+
+TEST(Bcd, ZeroNeverComesBackNegative) {
+  // A file may hold zero digits with the sign bit set: it reads as plain 0.
+  const unsigned char negZero[6] = {0xC0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(std::signbit(bcd2d6(negZero)));
+  EXPECT_FALSE(std::signbit(bcd2d6(d2bcd6(-1e-70))));
 }
 
 TEST(Bcd, NumbersOutsideTheExponentRangeStayInTheForm) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "shell/shell.h"
+#include "support/stack.h"
 #include "testutil.h"
 #include "vm/env.h"
 #include "vm/run.h"
@@ -100,6 +101,10 @@ TEST(Env, DeleteAndRename) {
   EXPECT_EQ(Exec({"PUSH c.txt", "DEL"}).msg, "");
   EXPECT_FALSE(std::filesystem::exists("c.txt"));
   EXPECT_EQ(Exec({"PUSH c.txt", "DEL"}).msg, "DELETE FILE FAILED ");
+  // Files only: an empty folder stays.
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(Exec({"PUSH sub", "DEL"}).msg, "DELETE FILE FAILED ");
+  EXPECT_TRUE(std::filesystem::is_directory("sub"));
 }
 
 TEST(Env, ProgramControl) {
@@ -132,6 +137,15 @@ TEST(Env, DoFiles) {
   r = Exec({"PUSH missing", "DOCMD"});
   EXPECT_EQ(r.msg, "COMMAND FILE CANNOT BE FOUND\n DO CANCELLED");
   EXPECT_EQ(DoFile("missing.cmd"), -1);
+}
+
+TEST(Env, RunawayRecursionStopsBeforeTheStackEnds) {
+  TempDir tmp;
+  // Far fewer runs than the limit fit on a 2 MB stack: the room left stops it.
+  WriteFile("self.cmd", "DO self\n");
+  Result r;
+  OS_RunWithStack(2u << 20, [&] { r = Exec({"PUSH self", "DOCMD"}); });
+  EXPECT_EQ(r.msg, "NESTING LIMIT VIOLATION EXCEEDED ");
 }
 
 TEST(Env, Listing) {

@@ -53,10 +53,17 @@ TEST(Funcs, Substrings) {
       {"CHR", {"34"}, "\""},                  {"STR", {"3.14159,N,7,5", "8", "2"}, "    3.14"},
       {"STR", {"5"}, "     5"},               {"STR", {Q("42"), "3"}, " 42"},
       {"STR", {"5", "-4"}, "5   "},           {"STR", {"123456", "3"}, "123456"},
+      {"STR", {"-0.4"}, "     0"},            {"STR", {"-0.004", "5", "2"}, " 0.00"},
+      {"STR", {"-0.5", "3", "1"}, "-0.5"},    {"STR", {"1.5", "4", "-1"}, "1.500000"},
       {"COLOR", {"-1"}, "\x1b[0m"},           {"COLOR", {"300"}, "\x1b[47;1m\x1b[37;1m"},
       {"COLOR", {"30"}, "\x1b[41m\x1b[36;1m"},
   };
   for (const Case& c : cases) EXPECT_EQ(Str(c.fn, c.args), c.want) << c.fn << " " << c.args[0];
+  // Only a width above 128 is too wide: a negative one left-justifies at any
+  // width, and the decimals are written in full.
+  EXPECT_EQ(Str("STR", {"5", "-129"}), "5" + std::string(128, ' '));
+  EXPECT_EQ(Str("STR", {"2", "3", "129"}), "2." + std::string(129, '0'));
+  EXPECT_EQ(Str("STR", {"5", "-1000000"}).size(), 1000000u);
   // The result replaces the arguments and the count.
   Result r = Call("MID", {Q("ABCDE"), "2", "3"});
   EXPECT_EQ(r.sp, 1);
@@ -115,8 +122,9 @@ TEST(Funcs, Errors) {
       {"MID", {Q("A"), "1"}, "ARG ERROR MID(str,start,len)"},
       {"TYPE3", {}, "ARG ERROR TEST3(str)"},
       {"STR", {"5", "200"}, "ARG ERROR STR() too wide"},
-      {"STR", {"5", "-200000000"}, "ARG ERROR STR() too wide"},
-      {"STR", {"5", "5", "2147483647"}, "ARG ERROR STR() too wide"},
+      {"STR", {"5", "129"}, "ARG ERROR STR() too wide"},
+      {"STR", {"5", "-1000001"}, "ARG ERROR STR() too wide"},
+      {"STR", {"5", "5", "1000001"}, "ARG ERROR STR() too wide"},
       {"SQR", {"-4"}, "SQR() OUT OF BOUNDS"},
       {"ABS", {Q("x")}, "*** SYNTAX ERROR *** "},
   };
@@ -169,6 +177,13 @@ TEST(Funcs, EvalAndType3) {
   int sp = doRun1(prog, 0, stk);
   ASSERT_EQ(sp, 1);
   EXPECT_EQ(fmtExpr(stk[0]), " 3");
+  // The whole value comes back, however long, its closing quote included.
+  PutV("S", 0, 0, Q(std::string(300, 'A') + "\""));
+  PutV("X", 0, 0, Q("S"));
+  sp = doRun1(prog, 0, stk);
+  ASSERT_EQ(sp, 1);
+  EXPECT_EQ(qs2s(stk[0]), std::string(300, 'A') + "\"");
+  stk[0].clear();
 
   PutV("X", 0, 0, "\"1+\"");
   errmsg.reset();

@@ -33,10 +33,18 @@ std::string fmtN(const char* f, double x, int len, int dec) {
   return b;
 }
 
+// x as a fixed text with dec decimals shows it: a number that is written as zero
+// carries no minus sign.
+double shownAs(double x, int dec) {
+  char b[600];
+  std::snprintf(b, sizeof b, "%.*f", dec < 0 ? 6 : dec, x);
+  return std::signbit(x) && std::isfinite(x) && std::string(b).find_first_of("123456789") == std::string::npos ? 0.0 : x;
+}
+
 // printf with a width and a precision taken from the arguments.
 std::string fmtStar(const char* f, int width, int dec, double x) {
   char b[600];
-  std::snprintf(b, sizeof b, f, width, dec, x);
+  std::snprintf(b, sizeof b, f, width, dec, shownAs(x, dec));
   return b;
 }
 
@@ -79,7 +87,7 @@ std::string oldToVTLD(double x, int len, int dec) {
   x = zeroPlus(x);
   if (len < 0) {
     char b[512];
-    len = std::snprintf(b, sizeof b, "% 1.*f", dec, x);
+    len = std::snprintf(b, sizeof b, "% 1.*f", dec, shownAs(x, dec));
     if (x == 0) --len;
     if (dec == 0) ++len;
   }
@@ -100,7 +108,7 @@ std::string oldArith(char op, const std::string& a, const std::string& b) {
   }
   if (r == 0) r = 0.0;
   char b2[600];
-  len = std::max(len, std::snprintf(b2, sizeof b2, "%*.*f", len, dec, r));
+  len = std::max(len, std::snprintf(b2, sizeof b2, "%*.*f", len, dec, shownAs(r, dec)));
   return fmtN("% 22.15e,N,%d,%d", r, len, dec);
 }
 
@@ -109,7 +117,7 @@ std::string oldShown(const std::string& t) {
   int len, dec;
   oldTyp(t, typ, len, dec);
   char b[600];
-  std::snprintf(b, sizeof b, "% *.*f", len, dec, zeroPlus(std::atof(t.c_str())));
+  std::snprintf(b, sizeof b, "% *.*f", len, dec, shownAs(std::atof(t.c_str()), dec));
   return b;
 }
 
@@ -327,7 +335,7 @@ TEST(Numbers, TextsReadAsAtofReadsThem) {
     ASSERT_EQ(std::string(buf, static_cast<size_t>(NumText(x, buf))), fmt("% 1.15e", x));
     ASSERT_EQ(Round16(x), std::atof(fmt("% 1.15e", x).c_str())) << fmt("%.17g", x);
     int width = g.pick(40) - 10, places = g.pick(20);
-    ASSERT_EQ(FixText(x, width, places), fmtStar("%*.*f", width, places, x)) << fmt("%.17g", x);
-    ASSERT_EQ(FixText(x, width, places, true), fmtStar("% *.*f", width, places, x)) << fmt("%.17g", x);
+    ASSERT_EQ(fixedText(x, width, places), fmtStar("%*.*f", width, places, x)) << fmt("%.17g", x);
+    ASSERT_EQ(fixedText(x, width, places, true), fmtStar("% *.*f", width, places, x)) << fmt("%.17g", x);
   }
 }

@@ -1,13 +1,11 @@
-* Runs nest 100 deep: "xq7 prog" is two (the DO and this file), each DO and each
-* & one more. R.cmd calls itself until N reaches D; X1 expands &X2 ... up to X98.
+* Runs nest 5000 deep: "xq7 prog" is two (the DO and this file), each DO one more.
+* R.cmd calls itself until N reaches D.
 SET TALK OFF
 STORE 0 TO N
-STORE 98 TO D
+STORE 4998 TO D
 DO R
 ? N
-DO CHAIN
-? &X1
 STORE 0 TO N
-STORE 99 TO D
+STORE 4999 TO D
 DO R
 ? "not reached"
