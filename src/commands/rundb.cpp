@@ -7,7 +7,8 @@
 
 #include "compiler/compile.h"
 #include "db/db.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/env.h"
@@ -16,8 +17,6 @@
 
 // The condition of the last LOCATE, for CONTINUE.
 static std::optional<std::string> _locate;
-
-int Talk() { return g_opt[OPT_TALK]; }
 
 RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
@@ -114,7 +113,7 @@ int OpUse(int sp, Stack& stk) {
     int r = dbOpen(-1, qs2s(name) + ".dbf");
     if (r == -1 || r == -2 || r == -3) {
       std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
-      errnum = 1;
+      SetErrShown();
     }
   }
   return _popStk(sp, stk, 1);

@@ -29,4 +29,3 @@ int ScopedWalk(const std::string& forText, int start, int count, const std::func
 // values, or every field's raw text when values is empty.
 void RecordLine(const std::vector<std::string>* values);
 
-int Talk();  // SET TALK is on

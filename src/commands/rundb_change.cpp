@@ -4,7 +4,8 @@
 
 #include "commands/rundb.h"
 #include "db/db.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"

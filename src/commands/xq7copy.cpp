@@ -10,7 +10,8 @@
 #include "db/db.h"
 #include "db/dbf.h"
 #include "db/sdf.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/env.h"
@@ -114,7 +115,7 @@ static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
 }
 
 static void _sayCopied(int copied) {
-  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) COPIED\n", copied);
+  if (Talk()) std::printf("%05d RECORD(S) COPIED\n", copied);
 }
 
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
@@ -205,7 +206,7 @@ static int _keepOrRemove(const ForCond& cond) {
 static void _setRaw(int field, const std::string& text) { dbSetVal(-1, field, s2qs(text)); }
 
 static void _sayAdded(int added) {
-  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) ADDED\n", added);
+  if (Talk()) std::printf("%05d RECORD(S) ADDED\n", added);
 }
 
 int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {

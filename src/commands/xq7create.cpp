@@ -6,7 +6,7 @@
 
 #include "commands/xq7copy.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/opcodes.h"

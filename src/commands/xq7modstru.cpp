@@ -9,7 +9,7 @@
 #include "db/db.h"
 #include "db/dbf.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"

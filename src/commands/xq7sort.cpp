@@ -9,7 +9,8 @@
 
 #include "commands/xq7copy.h"
 #include "db/db.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 
@@ -144,7 +145,7 @@ int OpSort(int sp, Stack& stk) {
     int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);
     if (r == -1)
       SetErr("FIELD CANNOT BE FOUND", key);
-    else if (r == 0 && g_opt[OPT_TALK])
+    else if (r == 0 && Talk())
       std::printf("SORT COMPLETE\n");
   }
   return _popStk(sp, stk, 3);

@@ -7,7 +7,8 @@
 #include "commands/xq7copy.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -77,13 +78,13 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     _updNumFields(out, fields, sums);
     dbfReplace(out);
     ++count;
-    if (g_opt[OPT_TALK] && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
+    if (Talk() && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
   }
   if (dbfClose(out) == -4 && r == 0) {
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }
-  if (r == 0 && g_opt[OPT_TALK] && (count == 0 || count % 100 != 0))
+  if (r == 0 && Talk() && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;
 }

@@ -7,7 +7,7 @@
 #include "commands/xq7copy.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "support/misc.h"
 #include "vm/env.h"
 #include "vm/values.h"
@@ -34,18 +35,13 @@ constexpr int kMaxKeyText = 102;
 
 // Runs an index's key expression on the current record of area a. The expression
 // names its fields without an area letter, so area a is selected while it runs
-// (a key of area B is computed from B also while A is selected). An error that was
-// pending before stays the one reported. 0 with the value, or -1.
+// (a key of area B is computed from B also while A is selected). 0 with the value,
+// or -1.
 static int runKey(int a, NdxFile& h, std::string& value) {
-  int saved = _area, savedErr = errnum;
-  std::optional<std::string> savedMsg = errmsg;
+  int saved = _area;
   _area = a;
   int rc = RunExpr(h.code, value);
   _area = saved;
-  if (savedErr != 0) {
-    errnum = savedErr;
-    errmsg = savedMsg;
-  }
   return rc;
 }
 
@@ -514,26 +510,15 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   NdxFile h;
   int rc = ndxCreate(h, fn, expr, typ, len);
   int count = 0;
-  int firstErr = 0;
-  std::optional<std::string> firstMsg;
   while (rc == 0 && !dbEOF(-1)) {
+    const unsigned errs = ErrMark();
     int ok = RunExpr(h.code, v);
-    if (errnum != 0) {
+    if (ErrSince(errs)) {
       // A record whose key cannot be computed is left out; the first error is reported.
-      if (firstErr == 0) {
-        firstErr = errnum;
-        firstMsg = errmsg;
-      }
-      errnum = 0;
     } else if (ok == 0) {
       if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
-      if (ndxAdd(h, t->rno, _getNdxVal(v)) == -4) {
-        if (firstErr == 0) {
-          writeFailed(ndxGetFn(h));
-          firstErr = errnum;
-          firstMsg = errmsg;
-          errnum = 0;
-        }
+      if (ndxAdd(h, t->rno, _getNdxVal(v)) == RC_WRITE_FAILED) {
+        writeFailed(ndxGetFn(h));
         break;
       }
       ++count;
@@ -543,10 +528,6 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   }
   if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
   ndxClose(h);
-  if (firstErr != 0) {
-    errnum = firstErr;
-    errmsg = firstMsg;
-  }
   if (same >= 0) {
     w->nndx = nndx;
     if (ndxOpen(w->ndx[same], fn) != 0) {

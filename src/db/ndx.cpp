@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "compiler/compile.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/bcd.h"
@@ -475,14 +475,15 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
 }
 
 int ndxKeyCode(const std::string& expr, Steps& code) {
-  // Compiling must neither record nor clear an error of the running command, nor
-  // change the source line its messages name.
-  int savedErr = errnum, savedLineNo = curlineno;
-  std::optional<std::string> savedMsg = errmsg;
+  // Compiling records no error of its own (the caller reports the file), nor
+  // changes the source line the running command's messages name.
+  int savedLineNo = curlineno;
   std::string savedLine = curline;
-  int c = doEval(expr, 100, code);
-  errnum = savedErr;
-  errmsg = savedMsg;
+  int c;
+  {
+    ErrScope test;
+    c = doEval(expr, 100, code);
+  }
   curline = savedLine;
   curlineno = savedLineNo;
   if (c != 0 || code.empty()) return -1;

@@ -12,7 +12,7 @@
 #include "db/db.h"
 #include "screen/scr.h"
 #include "screen/xq7edit.h"
-#include "shell/shell.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/run.h"

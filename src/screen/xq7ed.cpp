@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "screen/scr.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/codepage.h"
 #include "support/files.h"
 #include "support/misc.h"

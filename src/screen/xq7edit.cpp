@@ -10,7 +10,7 @@
 
 #include "db/db.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/values.h"

@@ -16,17 +16,12 @@
 #include <fstream>
 
 #include "compiler/compile.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
-
-const char* const g_optname[kOptNames] = {
-    "C0",      "C1",      "C2",     "R1",     "ALTERNATE", "BELL",      "CARRY",   "COLON",
-    "CONFIRM", "CONSOLE", "DATE",   "DEFAULT", "DELETED",  "DEBUG",     "ECHO",    "EJECT",
-    "ESCAPE",  "EXACT",   "FORMAT", "HEADING", "INTENSITY", "LINKAGE",  "MARGIN",  "PRINT",
-    "RAW",     "SCREEN",  "STEP",   "TALK"};
 
 constexpr int kEvalStack = 30;
 constexpr int kExprStack = 32;
@@ -43,10 +38,7 @@ int OpOpt(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  const std::string& name = stk[sp - used];
-  int opt = -1;
-  for (int i = 0; i < kOptNames; ++i)
-    if (strcasecmp(name.c_str(), g_optname[i]) == 0) opt = i;
+  int opt = OptFind(stk[sp - used]);
   if (opt < 0) {
     SynErr("");
   } else if (n == 2) {
@@ -143,17 +135,16 @@ int OpDoCmd(int sp, Stack& stk) {
 }
 
 int OpCancel(int, Stack&) {
-  if (g_opt[OPT_TALK]) {
+  if (Talk()) {
     std::printf("DO CANCELLED\n");
     std::fflush(stdout);
   }
-  errnum = 1;
   g_stopCause = STOP_CANCEL;
   return 0;
 }
 
 int OpReturn(int, Stack&) {
-  errnum = 999;
+  g_stopCause = STOP_END;
   return 0;
 }
 

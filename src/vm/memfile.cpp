@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/bcd.h"

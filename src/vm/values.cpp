@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "db/db.h"
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/misc.h"
 #include "vm/run.h"
 #include "vm/vars.h"
