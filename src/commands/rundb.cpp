@@ -6,9 +6,10 @@
 #include <cstdio>
 
 #include "compiler/compile.h"
-#include "db/db.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "core/result.h"
+#include "db/db.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/env.h"
@@ -111,8 +112,8 @@ int OpUse(int sp, Stack& stk) {
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
     int r = dbOpen(-1, qs2s(name) + ".dbf");
-    if (r == -1 || r == -2 || r == -3) {
-      std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
+    if (r == RC_FAIL || r == RC_NO_TABLE || r == RC_NOT_TABLE) {
+      std::printf("%s\n", r == RC_FAIL ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
       SetErrShown();
     }
   }
@@ -149,7 +150,7 @@ int OpSetNdx(int sp, Stack& stk) {
       std::string fn = qs2s(stk[sp - 1 - n + i]);
       if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
         // A file refused for its key expression is named; it exists and is readable.
-        SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
+        SetErr("INDEX FILE CANNOT BE OPENED", rc == RC_KEY_NOT_PURE ? FnExtDflt(fn, ".ndx") : "");
         break;
       }
     }
@@ -158,7 +159,7 @@ int OpSetNdx(int sp, Stack& stk) {
 }
 
 int OpDGoto(int sp, Stack& stk) {
-  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == -1) SetErr("RECORD NOT IN INDEX", "");
+  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == RC_NOT_IN_INDEX) SetErr("RECORD NOT IN INDEX", "");
   return _popStk(sp, stk, 1);
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "commands/xq7copy.h"
-#include "db/db.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "db/db.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 

@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "compiler/compile.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "db/sdf.h"
-#include "core/error.h"
-#include "core/options.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/env.h"
@@ -141,12 +142,12 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
     out.row.assign(static_cast<size_t>(out.reclen), ' ');
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
     if (int rc = dbfAppendRow(out, out.row); rc != 0) {
-      SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+      SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       return -1;
     }
     return 0;
   });
-  if (dbfClose(out) == -4 && copied >= 0) {
+  if (dbfClose(out) == RC_WRITE_FAILED && copied >= 0) {
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }
@@ -383,7 +384,7 @@ int OpCpyDef(int sp, Stack& stk) {
     const std::string file = qs2s(stk[sp - 2 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
     if (FieldsExist(-1, names) == 0 && !TargetInUse(FnExtDflt(file, ".dbf")) &&
-        dbCopyStruc(-1, n, names, file) == -2)
+        dbCopyStruc(-1, n, names, file) == RC_CANNOT_CREATE)
       SetErr("CANNOT CREATE FILE", FnExtDflt(file, ".dbf"));
   }
   return _popStk(sp, stk, n + 2);

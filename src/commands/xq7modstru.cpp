@@ -6,10 +6,11 @@
 #include <system_error>
 
 #include "commands/xq7create.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "screen/scr.h"
-#include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"
@@ -53,7 +54,7 @@ int _CrDbf(const std::string& file, int count, const std::vector<std::string>& l
     if (_CrFld(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  if (dbfClose(t) == -4) {
+  if (dbfClose(t) == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }

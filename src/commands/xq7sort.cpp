@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "commands/xq7copy.h"
-#include "db/db.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "core/result.h"
+#include "db/db.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 
@@ -128,11 +129,11 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   }
   int field = fldno(t, key);
   int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
-  if (dbfClose(t) == -4 && r >= 0) {
+  if (dbfClose(t) == RC_WRITE_FAILED && r >= 0) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
-  if (r == -4) {
+  if (r == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
@@ -143,7 +144,7 @@ int OpSort(int sp, Stack& stk) {
   if (DbChk()) {
     const std::string& key = stk[sp - 3];
     int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);
-    if (r == -1)
+    if (r == RC_FAIL)
       SetErr("FIELD CANNOT BE FOUND", key);
     else if (r == 0 && Talk())
       std::printf("SORT COMPLETE\n");

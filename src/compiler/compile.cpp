@@ -12,6 +12,7 @@
 #include "compiler/xq7_gmr.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "core/result.h"
 #include "support/misc.h"
 #include "support/strreplace.h"
 #include "vm/vars.h"
@@ -119,7 +120,7 @@ void Pass2(const std::string& prefix, const std::string& newPrefix, Steps& steps
 }
 
 int doCompile(int markers, int count, std::vector<std::string>& lines, int max, Steps& steps) {
-  if (preprocess(count, lines) == -2) return -2;
+  if (preprocess(count, lines) == RC_MORE_LINES) return RC_MORE_LINES;
   steps.clear();
   BlkInit();
   // The compile fails at its own first error (an error of the caller stays).
@@ -174,7 +175,7 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
   // A block still open waits for more lines. So does a statement continued past the
   // last line typed at the prompt; a command file has no more lines, so there the
   // unfinished statement is dropped and the rest of the file runs.
-  if (BlkDepth() > 0 || (carried > 0 && markers == 0)) return -2;
+  if (BlkDepth() > 0 || (carried > 0 && markers == 0)) return RC_MORE_LINES;
   steps.push_back("END");
   if (g_opt[OPT_C1]) saySteps(steps);
   Pass1(steps);

@@ -48,11 +48,11 @@ static int runKey(int a, NdxFile& h, std::string& value) {
 // A table or index write that failed stops the command with the file's name.
 static int writeFailed(const std::string& fn) {
   SetErr("CANNOT WRITE FILE", fn);
-  return -4;
+  return RC_WRITE_FAILED;
 }
 
 static int dbfChk(DbfTable& t, int rc) {
-  if (rc != -4) return rc;
+  if (rc != RC_WRITE_FAILED) return rc;
   t.failed = 0;  // reported here, not again at close
   return writeFailed(t.filename);
 }
@@ -119,7 +119,7 @@ int dbClose(int area) {
   dbClrIndex(area);
   std::string fn = w->table.filename;
   int rc = dbfClose(w->table);
-  return rc == -4 ? writeFailed(fn) : rc;
+  return rc == RC_WRITE_FAILED ? writeFailed(fn) : rc;
 }
 
 int dbCloseDbf(int area) {
@@ -331,7 +331,7 @@ int dbReplace(int area) {
     else
       dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
     _row0.reset();
-    return dbfChk(*t, -4);
+    return dbfChk(*t, RC_WRITE_FAILED);
   }
   int r = t->rno;
   // A file open in two slots is kept once, or it would get the entry twice.
@@ -348,7 +348,7 @@ int dbReplace(int area) {
     std::swap(*_row0, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) {
-    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
+    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != RC_WRITE_FAILED) continue;
     std::string fn = ndxGetFn(w->ndx[i]);
     for (int k = 0; k < i; ++k)
       if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
@@ -365,7 +365,7 @@ int dbReplace(int area) {
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
     for (int i = 0; i < w->nndx; ++i)
-      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == -4) rc = writeFailed(ndxGetFn(w->ndx[i]));
+      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == RC_WRITE_FAILED) rc = writeFailed(ndxGetFn(w->ndx[i]));
     std::swap(*_row0, t->row);
   }
   if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
@@ -490,7 +490,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // A key that does more than compute a key would make a file that cannot be
   // opened again: it is refused before anything is built or run.
   Steps code;
-  if (ndxKeyCode(expr, code) == -5) return -5;
+  if (ndxKeyCode(expr, code) == RC_KEY_NOT_PURE) return RC_KEY_NOT_PURE;
   WorkArea* w = wa(-1);
   // Rebuilding an index that is open here: walk in file order, reopen it after.
   int same = -1;
@@ -595,6 +595,6 @@ int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const st
     dbfFld(out, ++k, name, src->typ[f], src->len[f], src->dec[f]);
   }
   dbfFld(out, 0, "", ' ', 0, 0);
-  if (dbfClose(out) == -4) return -2;  // the header did not reach the file
+  if (dbfClose(out) == RC_WRITE_FAILED) return RC_CANNOT_CREATE;  // the header did not reach the file
   return result;
 }

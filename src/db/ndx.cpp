@@ -9,6 +9,7 @@
 
 #include "compiler/compile.h"
 #include "core/error.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/bcd.h"
@@ -699,8 +700,8 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
 static int _add(NdxFile& h, int r, const std::string& k) {
   bool split = false;
   int rc = insert(h, r, k, split);
-  if ((split || rc == -4) && !h.bad) trimToPages(h);
-  if (rc != 0) return rc == -4 ? -4 : -1;
+  if ((split || rc == RC_WRITE_FAILED) && !h.bad) trimToPages(h);
+  if (rc != 0) return rc == RC_WRITE_FAILED ? RC_WRITE_FAILED : RC_FAIL;
   if (split) {
     if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
     if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;

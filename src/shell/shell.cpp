@@ -8,6 +8,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/misc_lex.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
@@ -83,7 +84,7 @@ static int askAndRun1Cmd() {
     }
     lines.push_back(line);
     rc = doCompile(0, static_cast<int>(lines.size()), lines, kMaxCmdSteps, steps);
-    if (rc == -2) {
+    if (rc == RC_MORE_LINES) {
       prompt = ">";
       continue;
     }

@@ -18,6 +18,7 @@
 #include "compiler/compile.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
@@ -118,7 +119,7 @@ int OpDspFn(int sp, Stack& stk) {
 
 int DoFile(const std::string& path) {
   std::optional<std::vector<std::string>> lines = ReadLines(OS_MapName(path));
-  if (!lines) return -1;
+  if (!lines) return RC_FAIL;
   int count = static_cast<int>(lines->size());
   Steps steps;
   if (doCompile(1, count, *lines, (count + 250) * 4, steps) == 0) {
@@ -130,7 +131,7 @@ int DoFile(const std::string& path) {
 
 int OpDoCmd(int sp, Stack& stk) {
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
-  if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
+  if (DoFile(name) == RC_FAIL) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
   return _popStk(sp, stk, 1);
 }
 

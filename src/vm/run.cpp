@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "db/db.h"
 #include "core/error.h"
 #include "core/options.h"
+#include "db/db.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/stack.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "db/db.h"
 #include "core/error.h"
+#include "db/db.h"
 #include "support/misc.h"
 #include "vm/run.h"
 #include "vm/vars.h"
