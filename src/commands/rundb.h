@@ -1,5 +1,6 @@
 // Shared pieces of the record commands: the FOR condition, the scoped walk and the
-// record line.
+// record line. Calls the work areas, the compiler (doEval), the evaluators and
+// the console output.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,5 +1,6 @@
 // The working environment: SET, command files and the evaluators that compile and
-// run expression texts at run time. Calls the compiler and the run loop.
+// run expression texts at run time. Calls the compiler, the run loop, the
+// value layer and support.
 #pragma once
 #include <string>
 #include "vm/run.h"
