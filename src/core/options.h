@@ -26,7 +26,7 @@ inline constexpr const char* g_optname[] = {
 #undef XQ7_OPT_NAME
 };
 constexpr int kOptNames = sizeof g_optname / sizeof g_optname[0];
-static_assert(kOptNames == 28 && OPT_TALK == 27, "the option numbers are part of what DISPLAY STATUS shows");
+static_assert(kOptNames == 28 && OPT_TALK == 27, "the named options are numbered 0 to 27, below OPT_INSERT");
 
 extern int g_opt[OPT_COUNT];                            // SET option flags
 extern std::optional<std::string> g_optval[OPT_COUNT];  // SET option texts
