@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "commands/xq7copy.h"
 #include "core/error.h"
 #include "core/options.h"
 #include "db/db.h"
 #include "support/misc.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 
 // FIND compares the leading characters of the key with the text. Under SET EXACT
@@ -32,8 +32,9 @@ int OpFind(int sp, Stack& stk) {
 int OpNdx(int sp, Stack& stk) {
   if (DbChk()) {
     std::string fn = qs2s(stk[sp - 1]);
-    // INDEX ON ... TO a table file that is in use would empty that table.
-    if (!TargetInUse(FnExtDflt(fn, ".ndx")) && dbIndexOnTo(stk[sp - 2], fn, Talk()) != 0)
+    // The target may be an index open over this table (it is rebuilt and reopened),
+    // not a file in use in any other way (a table would be emptied).
+    if (!TargetInUse(FnExtDflt(fn, ".ndx"), InUseAllow::TableIndexes) && dbIndexOnTo(stk[sp - 2], fn, Talk()) != 0)
       SetErr("INDEX FILE CANNOT BE CREATED", fn);
   }
   return _popStk(sp, stk, 2);

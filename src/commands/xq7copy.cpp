@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "compiler/compile.h"
@@ -15,7 +14,9 @@
 #include "db/sdf.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "vm/env.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -49,16 +50,17 @@ int FieldsExist(int area, const std::vector<std::string>& names) {
   return 0;
 }
 
-bool TargetInUse(const std::string& name) {
-  const std::string path = OS_MapName(name);
-  for (int a = 0; a < kAreas; ++a) {
-    std::error_code ec;
-    if (dbOPEN(a) && std::filesystem::equivalent(path, OS_MapName(dbFILENAME(a)), ec)) {
-      SetErr("CANNOT CREATE FILE", name);
-      return true;
-    }
-  }
-  return false;
+int BeginTarget(WholeFile& w, const std::string& target) {
+  if (TargetInUse(target)) return -1;
+  if (WholeBegin(w, OS_MapName(target)) == 0) return 0;
+  SetErr("CANNOT CREATE FILE", target);
+  return -1;
+}
+
+int EndTarget(WholeFile& w, const std::string& target) {
+  if (WholeCommit(w) == 0) return 0;
+  SetErr("CANNOT WRITE FILE", target);
+  return -1;
 }
 
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
@@ -115,20 +117,17 @@ static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
   return copied;
 }
 
-static void _sayCopied(int copied) {
+void SayCopied(int copied) {
   if (Talk()) std::printf("%05d RECORD(S) COPIED\n", copied);
 }
 
-int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
-                const std::string& fortext) {
-  if (FieldsExist(-1, names) != 0) return -1;
+int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
+                const std::string& path, const std::string& fortext) {
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
   DbfTable out;
-  const std::string target = FnExtDflt(file, ".dbf");
-  if (TargetInUse(target)) return -1;
-  if (dbfCreate(out, target) != 0) {
+  if (dbfCreate(out, path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
@@ -151,8 +150,19 @@ int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }
-  if (copied >= 0) _sayCopied(copied);
-  return copied < 0 ? -1 : 0;
+  return copied;
+}
+
+int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
+                const std::string& fortext) {
+  if (FieldsExist(-1, names) != 0) return -1;
+  const std::string target = FnExtDflt(file, ".dbf");
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -1;
+  int copied = CopyToDbfAt(start, count, names, target, w.path, fortext);
+  if (copied < 0 || EndTarget(w, target) != 0) return -1;
+  SayCopied(copied);
+  return 0;
 }
 
 struct FileCloser {
@@ -166,8 +176,9 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   std::vector<int> fields = _fieldList(names);
-  if (TargetInUse(file)) return -1;
-  TextFile out(std::fopen(OS_MapName(file).c_str(), "w"));
+  WholeFile w;
+  if (BeginTarget(w, file) != 0) return -1;
+  TextFile out(std::fopen(w.path.c_str(), "w"));
   if (!out) {
     SetErr("CANNOT CREATE FILE", file);
     return -1;
@@ -183,24 +194,26 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }
-  if (copied >= 0) _sayCopied(copied);
-  return copied < 0 ? -1 : 0;
+  if (copied < 0 || EndTarget(w, file) != 0) return -1;
+  SayCopied(copied);
+  return 0;
 }
 
-// Ends the update of a record appended for APPEND FROM: kept when FOR holds, taken
-// away again otherwise. 1 kept, 0 removed, -1 on an error of the condition or a
-// failed write (the appended record is taken away again).
-static int _keepOrRemove(const ForCond& cond) {
+// Ends a record filled for APPEND FROM: added when FOR holds, given up otherwise.
+// 1 added, 0 given up, -1 on an error of the condition or a failed write.
+static int _addIfHolds(const ForCond& cond) {
   int holds = ForHolds(cond);
-  if (holds > 0) {
-    if (dbReplace(-1) != 0) {
-      dbRemove(-1);
-      return -1;
-    }
-    return 1;
-  }
-  dbRemove(-1);
+  if (holds > 0) return dbAddNewRec(-1) == 0 ? 1 : -1;
+  dbDropNewRec(-1);
   return holds;
+}
+
+// Begins the next record of APPEND FROM; false with the error recorded when the
+// table is full.
+static bool _newRec() {
+  if (dbNewRec(-1) == 0) return true;
+  SetErr("TOO MANY RECORDS", dbFILENAME(-1));
+  return false;
 }
 
 // Stores a text read from a file into a field exactly as it is (no unquoting).
@@ -229,15 +242,13 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   int r = 0;
   for (; !dbfEOF(src); dbfSkip(src, 1)) {
     if (dbfDELETED(src)) continue;
-    if (dbAppend(-1) != 0) {
-      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
+    if (!_newRec()) {
       r = -1;
       break;
     }
-    dbRepl0(-1);
     for (size_t i = 0; i < from.size(); ++i)
       if (from[i] >= 0) _setRaw(static_cast<int>(i), fldget(src, from[i]));
-    int kept = _keepOrRemove(cond);
+    int kept = _addIfHolds(cond);
     if (kept < 0) {
       r = -1;
       break;
@@ -314,11 +325,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
       SetErr("CANNOT READ UTF16 FILE", source);
       return -1;
     }
-    if (dbAppend(-1) != 0) {
-      SetErr("TOO MANY RECORDS", dbFILENAME(-1));
-      return -1;
-    }
-    dbRepl0(-1);
+    if (!_newRec()) return -1;
     if (!sep.empty() && _cutLayout(line, sep, parts)) {
       for (int i = 0; i < cols; ++i) _setRaw(i, parts[static_cast<size_t>(i)]);
     } else if (!sep.empty()) {
@@ -336,7 +343,7 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
         _setRaw(i, line.substr(off, static_cast<size_t>(dbLen(-1, i))));
       }
     }
-    int kept = _keepOrRemove(cond);
+    int kept = _addIfHolds(cond);
     if (kept < 0) return -1;
     added += kept;
   }
@@ -383,9 +390,14 @@ int OpCpyDef(int sp, Stack& stk) {
   if (DbChk()) {
     const std::string file = qs2s(stk[sp - 2 - n]);
     std::vector<std::string> names = OpdNames(stk, sp - 1, n);
-    if (FieldsExist(-1, names) == 0 && !TargetInUse(FnExtDflt(file, ".dbf")) &&
-        dbCopyStruc(-1, n, names, file) == RC_CANNOT_CREATE)
-      SetErr("CANNOT CREATE FILE", FnExtDflt(file, ".dbf"));
+    const std::string target = FnExtDflt(file, ".dbf");
+    WholeFile w;
+    if (FieldsExist(-1, names) == 0 && BeginTarget(w, target) == 0) {
+      if (dbCopyStruc(-1, n, names, w.path) == RC_CANNOT_CREATE)
+        SetErr("CANNOT CREATE FILE", target);
+      else
+        EndTarget(w, target);
+    }
   }
   return _popStk(sp, stk, n + 2);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/wholefile.h"
 #include "vm/run.h"
 
 // A FOR condition compiled once and tested on record after record.
@@ -28,14 +29,23 @@ bool OpdCheck(int sp, int n, int fixed);
 // with the first unknown name and returns -1.
 int FieldsExist(int area, const std::vector<std::string>& names);
 
-// True, with "CANNOT CREATE FILE" recorded, when name is the file of a table open in
-// a work area: writing it anew would destroy the table being read.
-bool TargetInUse(const std::string& name);
+// The target of a command that writes a table or text file whole: refused while
+// the file is in use here (TargetInUse), otherwise written to w.path and put in
+// place by EndTarget. Each returns 0, or -1 with "CANNOT CREATE FILE" /
+// "CANNOT WRITE FILE" and the target's name recorded (the target is untouched).
+int BeginTarget(WholeFile& w, const std::string& target);
+int EndTarget(WholeFile& w, const std::string& target);
 
 // start/count: the scope; names empty for all fields. Each returns 0, or -1 after
 // recording an error (nothing is written then).
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,
                 const std::string& fortext);
+// The walk of xq7CpyToDbf into a new table at path (target names it in messages):
+// the count of records copied, or -1.
+int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
+                const std::string& path, const std::string& fortext);
+// With TALK on, "%05d RECORD(S) COPIED".
+void SayCopied(int copied);
 int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, const std::string& file,
                 const std::string& fortext, const std::string& sep);
 int xq7ApndFmDBF(const std::string& file, const std::string& fortext);

@@ -46,8 +46,9 @@ int Xq7Create(const std::string& file) {
   // When the file cannot be made, the dialog still reads its lines (so that they are
   // not taken for commands) and the failure is reported at its end.
   const std::string target = FnExtDflt(file, ".dbf");
-  const bool inUse = TargetInUse(target);
-  const bool made = !inUse && dbfCreate(t, file) == 0;
+  WholeFile w;
+  const bool begun = BeginTarget(w, target) == 0;
+  const bool made = begun && dbfCreate(t, w.path) == 0;
   int k = 0;
   std::string line;
   while (k < kDbfMaxFields) {
@@ -72,7 +73,7 @@ int Xq7Create(const std::string& file) {
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }
-  return 0;
+  return EndTarget(w, target);
 }
 
 int OpCreate(int sp, Stack& stk) {

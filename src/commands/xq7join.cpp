@@ -37,9 +37,10 @@ static int _joinFields(const std::vector<std::string>& names, std::vector<JoinFi
 }
 
 // Creates the target with the fields of the list; -1 when it cannot be created.
-static int createDbf(DbfTable& out, const std::string& file, const std::vector<JoinField>& fields) {
-  if (dbfCreate(out, file) != 0) {
-    SetErr("CANNOT CREATE FILE", file);
+static int createDbf(DbfTable& out, const std::string& path, const std::string& target,
+                     const std::vector<JoinField>& fields) {
+  if (dbfCreate(out, path) != 0) {
+    SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
   for (size_t k = 0; k < fields.size() && k < kDbfMaxFields; ++k) {
@@ -75,8 +76,10 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   ForCond cond;
   if (ForCompile(fortext, cond) != 0) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -1;
   DbfTable out;
-  if (TargetInUse(target) || createDbf(out, target, fields) != 0) return -1;
+  if (createDbf(out, w.path, target, fields) != 0) return -1;
   int r = 0;
   for (dbTop(0); r == 0 && !dbEOF(0); dbSkip(0, 1)) {
     for (dbTop(1); r == 0 && !dbEOF(1); dbSkip(1, 1)) {
@@ -99,6 +102,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }
+  if (r == 0) r = EndTarget(w, target);
   return r;
 }
 

@@ -2,8 +2,6 @@
 #include "commands/xq7modstru.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "commands/xq7create.h"
 #include "core/error.h"
@@ -13,7 +11,9 @@
 #include "screen/scr.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "support/win.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -39,7 +39,8 @@ int edScrn(int row0, int col, int count, std::vector<std::string>& lines, int fi
 
 int _CrDbf(const std::string& file, int count, const std::vector<std::string>& lines) {
   DbfTable t;
-  if (dbfCreate(t, file) != 0) {
+  WholeFile w;
+  if (WholeBegin(w, OS_MapName(file)) != 0 || dbfCreate(t, w.path) != 0) {
     SetErr("CANNOT CREATE FILE", file);
     return -1;
   }
@@ -54,7 +55,7 @@ int _CrDbf(const std::string& file, int count, const std::vector<std::string>& l
     if (_CrFld(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  if (dbfClose(t) == RC_WRITE_FAILED) {
+  if (dbfClose(t) == RC_WRITE_FAILED || WholeCommit(w) != 0) {
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }
@@ -98,22 +99,9 @@ int Xq7ModiStru() {
   return 0;
 }
 
-// True (and "CANNOT CREATE FILE" recorded) when the selected table's file is
-// open in another area too: that area would go on with the old layout.
-static bool openElsewhere() {
-  const std::string path = OS_MapName(dbFILENAME(-1));
-  for (int a = 0; a < kAreas; ++a) {
-    std::error_code ec;
-    if (a != _area && dbOPEN(a) && std::filesystem::equivalent(path, OS_MapName(dbFILENAME(a)), ec)) {
-      SetErr("CANNOT CREATE FILE", dbFILENAME(-1));
-      return true;
-    }
-  }
-  return false;
-}
-
 int OpMdStru(int, Stack&) {
-  if (!DbChk() || openElsewhere()) return 0;
+  // Another area holding the table would go on with the old layout.
+  if (!DbChk() || TargetInUse(dbFILENAME(-1), InUseAllow::OwnTable)) return 0;
   std::printf("MODIFY ERASES ALL DATA RECORDS ... PROCEED? (Y/N) ");
   std::fflush(stdout);
   int k = OS_WaitKey();

@@ -120,23 +120,25 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   // The key is looked up before anything is written, so a bad key leaves the target alone.
   if (dbFno(-1, key) < 0) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
+  // The copy is sorted in place before it replaces the target.
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -2;
   dbTop(-1);
-  if (xq7CpyToDbf(dbRECNO(-1), 99999, {}, target, "1=1") != 0) return -2;
+  int copied = CopyToDbfAt(dbRECNO(-1), 99999, {}, target, w.path, "1=1");
+  if (copied < 0) return -2;
+  SayCopied(copied);
   DbfTable t;
-  if (dbfOpen(t, target) != 0) {
+  if (dbfOpen(t, w.path) != 0) {
     SetErr("FILE DOES NOT EXIST", target);
     return -2;
   }
   int field = fldno(t, key);
   int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
-  if (dbfClose(t) == RC_WRITE_FAILED && r >= 0) {
+  if ((dbfClose(t) == RC_WRITE_FAILED && r >= 0) || r == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
-  if (r == RC_WRITE_FAILED) {
-    SetErr("CANNOT WRITE FILE", target);
-    return -2;
-  }
+  if (r == 0 && EndTarget(w, target) != 0) return -2;
   return r;
 }
 

@@ -50,13 +50,14 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     for (size_t i = 0; i < names.size() && i < kDbfMaxFields; ++i) fields.push_back(dbFno(-1, names[i]));
   }
   const std::string target = FnExtDflt(file, ".dbf");
-  if (TargetInUse(target)) return -1;
-  if (dbCopyStruc(-1, static_cast<int>(names.size()), names, target) != 0) {
+  WholeFile w;
+  if (BeginTarget(w, target) != 0) return -1;
+  if (dbCopyStruc(-1, static_cast<int>(names.size()), names, w.path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
   DbfTable out;
-  if (dbfOpen(out, target) != 0) {
+  if (dbfOpen(out, w.path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
     return -1;
   }
@@ -85,6 +86,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }
+  if (r == 0) r = EndTarget(w, target);
   if (r == 0 && Talk() && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;

@@ -2,11 +2,15 @@
 // protocol and the moves through a table.
 #include "db/db.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "core/error.h"
 #include "core/result.h"
+#include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "vm/env.h"
 #include "vm/values.h"
 
@@ -175,6 +179,23 @@ static int entryRec(DbfTable& t, NdxFile& h, int r) {
 static void ndxChk(int area) {
   int i = dbNdxDamaged(area);
   if (i >= 0) SetErr("INDEX FILE IS DAMAGED", ndxGetFn(wa(area)->ndx[i]));
+}
+
+static bool sameFile(std::FILE* fp, const struct stat& st) {
+  struct stat f;
+  return fp && fstat(fileno(fp), &f) == 0 && f.st_dev == st.st_dev && f.st_ino == st.st_ino;
+}
+
+std::vector<DbUse> dbUsesOf(const std::string& path) {
+  std::vector<DbUse> uses;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return uses;
+  for (int a = 0; a < kAreas; ++a) {
+    if (sameFile(db[a].table.fp.get(), st)) uses.push_back({a, -1});
+    for (int i = 0; i < kNdxSlots; ++i)
+      if (sameFile(db[a].ndx[i].fp.get(), st)) uses.push_back({a, i});
+  }
+  return uses;
 }
 
 int dbOPEN(int area) { return tbl(area) ? 1 : 0; }
@@ -458,6 +479,43 @@ int dbRemove(int area) {
   return t ? dbfChk(*t, dbfRemove(*t)) : -1;
 }
 
+int dbNewRec(int area) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (dbfRecCount(*t) >= kDbfMaxRecords) return -3;
+  t->row.assign(static_cast<size_t>(t->reclen), ' ');
+  t->rno = t->rmax + 1;
+  t->eof = 0;
+  return dbRepl0(area);
+}
+
+int dbDropNewRec(int area) {
+  _row0.reset();
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (dbfSkipTo(*t, -1) != 0) {
+    t->rno = 0;
+    t->eof = 1;
+  }
+  return 0;
+}
+
+int dbAddNewRec(int area) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (int rc = dbfAppendRow(*t, t->row); rc != 0) {
+    dbDropNewRec(area);
+    return dbfChk(*t, rc);
+  }
+  // The indexes take the record (its blank before-image is in none of them); one
+  // that cannot takes the record away again.
+  if (dbReplace(area) != 0) {
+    dbRemove(area);
+    return RC_WRITE_FAILED;
+  }
+  return 0;
+}
+
 int dbDelete(int area) {
   DbfTable* t = tbl(area);
   return t ? dbfChk(*t, dbfDelete(*t)) : -1;
@@ -484,6 +542,19 @@ static std::string _getNdxVal(const std::string& v) {
   return "";
 }
 
+// Gives the index slots that had the file open the file now in place; a slot whose
+// file does not open again ends the slots in use of its area, as SET INDEX would.
+static void reopenSlots(const std::vector<DbUse>& slots) {
+  for (const DbUse& u : slots) {
+    WorkArea& w = db[u.area];
+    if (u.slot >= w.nndx) continue;
+    std::string fn = ndxGetFn(w.ndx[u.slot]);
+    if (ndxOpen(w.ndx[u.slot], fn) == 0) continue;
+    for (int i = u.slot + 1; i < w.nndx; ++i) ndxClose(w.ndx[i]);
+    w.nndx = u.slot;
+  }
+}
+
 int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   DbfTable* t = tbl(-1);
   if (!t) return -1;
@@ -492,24 +563,31 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   Steps code;
   if (ndxKeyCode(expr, code) == RC_KEY_NOT_PURE) return RC_KEY_NOT_PURE;
   WorkArea* w = wa(-1);
-  // Rebuilding an index that is open here: walk in file order, reopen it after.
-  int same = -1;
-  for (int i = 0; i < w->nndx && same < 0; ++i)
-    if (ndxIsFile(w->ndx[i], fn)) same = i;
-  int nndx = w->nndx;
-  if (same >= 0) {
-    ndxClose(w->ndx[same]);
-    w->nndx = 0;
+  const std::string name = FnExtDflt(fn, ".ndx");
+  const std::string path = OS_MapName(name);
+  // The index is built whole beside the file it replaces, which every slot that
+  // has it open goes on using until the new one is in place.
+  std::vector<DbUse> slots;
+  bool here = false;
+  for (const DbUse& u : dbUsesOf(path)) {
+    if (u.slot < 0) continue;
+    slots.push_back(u);
+    here = here || u.area == _area;
   }
+  // Rebuilding an index that is open here: walk in file order.
+  int nndx = w->nndx;
+  if (here) w->nndx = 0;
   dbTop(-1);
   std::string v;
   EvalExpr(expr, kMaxKeyText + 1, v);
   char typ = 'C';
   int len = 0, dec = 0;
   if (!v.empty()) GetTyp(v, typ, len, dec);
+  WholeFile whole;
   NdxFile h;
-  int rc = ndxCreate(h, fn, expr, typ, len);
+  int rc = WholeBegin(whole, path) != 0 ? -1 : ndxCreate(h, whole.path, expr, typ, len);
   int count = 0;
+  bool writeErr = false;
   while (rc == 0 && !dbEOF(-1)) {
     const unsigned errs = ErrMark();
     int ok = RunExpr(h.code, v);
@@ -518,7 +596,8 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     } else if (ok == 0) {
       if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
       if (ndxAdd(h, t->rno, _getNdxVal(v)) == RC_WRITE_FAILED) {
-        writeFailed(ndxGetFn(h));
+        writeErr = true;
+        writeFailed(name);
         break;
       }
       ++count;
@@ -526,34 +605,28 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     }
     dbSkip(-1, 1);
   }
-  if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
   ndxClose(h);
-  if (same >= 0) {
-    w->nndx = nndx;
-    if (ndxOpen(w->ndx[same], fn) != 0) {
-      for (int i = same + 1; i < nndx; ++i) ndxClose(w->ndx[i]);
-      w->nndx = same;
-    }
+  if (here) w->nndx = nndx;
+  if (rc == 0 && !writeErr) {
+    if (WholeCommit(whole) == 0)
+      reopenSlots(slots);
+    else
+      writeFailed(name);
   }
+  if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
   return rc;
 }
 
 int dbReindex(int talk) {
   if (!tbl(-1)) return -1;
   WorkArea* w = wa(-1);
-  int n = w->nndx;
-  w->nndx = 0;  // every walk below in file order
-  int usable = n;
-  for (int i = 0; i < n; ++i) {
+  // Each index is built anew and reopened in its slot (every walk in file order);
+  // one that does not open again ends the slots in use.
+  for (int i = 0; i < w->nndx; ++i) {
     std::string fn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]);
-    ndxClose(w->ndx[i]);
     if (talk) std::printf("\nREINDEXING INDEX FILE - %s\n", fn.c_str());
     dbIndexOnTo(expr, fn, talk);
-    if (ndxOpen(w->ndx[i], fn) != 0 && usable == n) usable = i;
   }
-  // An index that does not open again ends the slots in use, as SET INDEX would.
-  for (int i = usable; i < n; ++i) ndxClose(w->ndx[i]);
-  w->nndx = usable;
   return 0;
 }
 

@@ -40,6 +40,14 @@ int dbClrIndex(int area);
 // result; -99 for a slot outside 0 to 6. A failed open leaves slots 0 to i-1 in use.
 int dbSetIndex(int area, int i, const std::optional<std::string>& fn);
 
+// The tables (slot -1) and index slots of the work areas that have the file at an
+// operating-system path open, the same file by device and inode.
+struct DbUse {
+  int area;
+  int slot;
+};
+std::vector<DbUse> dbUsesOf(const std::string& path);
+
 int dbOPEN(int area);  // 1 when the area has a table open
 std::string dbFn(int area);  // "" when out of range or closed
 std::string dbFILENAME(int area);
@@ -88,6 +96,16 @@ int dbSkipTo(int area, int n);  // 0 first, -1 last; -1 result: record not in th
 int dbFind(int area, int len, const std::string& text);
 int dbAppend(int area);         // -3 when the table is full
 int dbRemove(int area);
+// A record filled before it is added (APPEND FROM): dbNewRec makes the record buffer
+// a blank record numbered one past the last, not yet in the file, and takes its
+// before-image (-3 when the table is full); the fields are set with dbSetVal (a
+// FOR condition sees them as the current record's); dbAddNewRec then appends the
+// record whole, count last, and enters it in every open index (-4: a write failed
+// and the table is as before), or dbDropNewRec gives it up, leaving the last record
+// current as a removed record does.
+int dbNewRec(int area);
+int dbAddNewRec(int area);
+int dbDropNewRec(int area);
 int dbDelete(int area);
 int dbRecall(int area);
 int dbPack(int area);

@@ -15,6 +15,7 @@
 
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/testhook.h"
 
 static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
 
@@ -50,6 +51,10 @@ static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
+  if (TestHook("dbf-write")) {
+    t.failed = 1;
+    return -4;
+  }
   size_t put = 0;
   while (put < n) {
     ssize_t k = pwrite(fileno(t.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));

@@ -12,6 +12,7 @@
 #include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/testhook.h"
 #include "vm/bcd.h"
 
 static int dbg = 0;
@@ -178,6 +179,7 @@ static int rdNode(NdxFile& h, int pno) {
 
 // Every write is handed to the system at once; -4 when it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
+  if (TestHook("ndx-write")) return -4;
   size_t put = 0;
   while (put < n) {
     ssize_t k = pwrite(fileno(h.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
@@ -435,7 +437,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (std::fwrite(page, 1, sizeof page, fp.get()) != sizeof page) return -1;
+  if (TestHook("ndx-write") || std::fwrite(page, 1, sizeof page, fp.get()) != sizeof page) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -541,12 +543,6 @@ static bool fileId(std::FILE* fp, struct stat& st) { return fp && fstat(fileno(f
 int ndxSameFile(const NdxFile& a, const NdxFile& b) {
   struct stat sa, sb;
   return fileId(a.fp.get(), sa) && fileId(b.fp.get(), sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-int ndxIsFile(const NdxFile& h, const std::string& fn) {
-  struct stat sa, sb;
-  return fileId(h.fp.get(), sa) && stat(OS_MapName(FnExtDflt(fn, ".ndx")).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string ndxGetFn(const NdxFile& h) { return h.fp ? h.fn : std::string(); }

@@ -82,9 +82,8 @@ std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
 int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
 void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
-// 1 when two open handles, or a handle and the named index file, are one file.
+// 1 when two open handles are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);
-int ndxIsFile(const NdxFile& h, const std::string& fn);
 int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
 

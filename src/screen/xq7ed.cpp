@@ -11,7 +11,9 @@
 #include "support/codepage.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "support/win.h"
+#include "vm/inuse.h"
 
 static constexpr int kPageRows = 23;
 
@@ -166,6 +168,8 @@ int _EdLines(EdText& lines) {
 }
 
 int Xq7Ed(const std::string& file) {
+  // Refused before the editing starts, so that no work is lost.
+  if (TargetInUse(file)) return -1;
   std::string path = OS_MapName(file);
   EdText lines = ReadLines(path).value_or(EdText{});
   for (const std::string& l : lines) {
@@ -181,8 +185,9 @@ int Xq7Ed(const std::string& file) {
   }
   while (!lines.empty() && isBlank(lines.back())) lines.pop_back();
   int rc = 0;
+  WholeFile w;
   if (key == 23) {
-    std::FILE* fp = std::fopen(path.c_str(), "w");
+    std::FILE* fp = WholeBegin(w, path) == 0 ? std::fopen(w.path.c_str(), "w") : nullptr;
     if (!fp) {
       SetErr("CANT SAVE FILE", "");
       rc = -1;
@@ -193,7 +198,7 @@ int Xq7Ed(const std::string& file) {
         std::fputc('\n', fp);
       }
       bool failed = std::ferror(fp) != 0;  // a write on the way failed (a full disk)
-      if (std::fclose(fp) != 0 || failed) {
+      if (std::fclose(fp) != 0 || failed || WholeCommit(w) != 0) {
         SetErr("CANT SAVE FILE", "");
         rc = -1;
       }

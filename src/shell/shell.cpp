@@ -12,6 +12,7 @@
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
+#include "support/wholefile.h"
 #include "support/win.h"
 #include "vm/run.h"
 
@@ -150,6 +151,7 @@ int xq7main(const char* name) {
   OptInit();
   FpCloseAll();
   RunInit();
+  WholeSweep(".");  // temporaries a killed run left behind
   int status = 0;
   if (name) {
     g_quit = 0;

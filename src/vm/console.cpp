@@ -18,9 +18,6 @@
 
 int outcol = 0;
 
-// The printer device is this file in the current folder.
-static const char* const kPrinterFile = "LPT1.PRN";
-
 namespace {
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

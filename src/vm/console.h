@@ -3,6 +3,9 @@
 #pragma once
 #include <string_view>
 
+// The printer device is this file in the current folder.
+inline constexpr const char* kPrinterFile = "LPT1.PRN";
+
 extern int outcol;  // column of the console output, 0 after a line end
 
 // Sends a text to the console, the alternate file and the printer; outcol unchanged.

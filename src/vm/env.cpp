@@ -21,6 +21,7 @@
 #include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -48,8 +49,8 @@ int OpOpt(int sp, Stack& stk) {
       g_opt[OPT_FORMAT] = 1;
     else if (opt == OPT_FORMAT && strcasecmp(value.c_str(), "SCREEN") == 0)
       g_opt[OPT_FORMAT] = 0;
-    else
-      g_optval[opt] = value;
+    else if (opt != OPT_ALTERNATE || !TargetInUse(value, InUseAllow::Alternate))
+      g_optval[opt] = value;  // output is never appended to a table or index in use
   } else {
     g_opt[opt] = n;
   }

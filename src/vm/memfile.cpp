@@ -13,7 +13,9 @@
 #include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
+#include "support/wholefile.h"
 #include "vm/bcd.h"
+#include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 #include "vm/vars.h"
@@ -60,7 +62,10 @@ static bool selected(const std::string& name, const std::string& pattern, int fl
 
 int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag) {
   std::string name = FnExtDflt(fn, ".mem");
-  FilePtr fp(std::fopen(OS_MapName(name).c_str(), "wb"));
+  if (TargetInUse(name)) return -2;
+  WholeFile w;
+  if (WholeBegin(w, OS_MapName(name)) != 0) return -1;
+  FilePtr fp(std::fopen(w.path.c_str(), "wb"));
   if (!fp) return -1;
   for (int i = 0; i < VarCount(); i++) {
     std::string vname = VarName(i).value_or("");
@@ -78,7 +83,8 @@ int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag) {
   std::fputc(0x1A, fp.get());
   // A write that failed on the way (a full disk) fails the save, as a failed close does.
   bool failed = std::ferror(fp.get()) != 0;
-  return std::fclose(fp.release()) == 0 && !failed ? 0 : -1;
+  if (std::fclose(fp.release()) != 0 || failed) return -1;
+  return WholeCommit(w) == 0 ? 0 : -1;
 }
 
 static bool readN(std::FILE* fp, unsigned char* b, size_t n) { return std::fread(b, 1, n, fp) == n; }

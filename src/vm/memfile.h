@@ -3,7 +3,8 @@
 #include <string>
 
 // Writes the variables whose names match pattern (flag not 0) or do not match it
-// (flag 0): 0, or -1 when the file cannot be created.
+// (flag 0): 0; -1 when the file cannot be created or written (an existing file
+// then stays as it was); -2 when the file is in use here (recorded by TargetInUse).
 int Xq7SaveMem(const std::string& fn, const std::string& pattern, int flag);
 // Restores the variables of the file that the selection takes, as Xq7SaveMem
 // selects them (pattern "*" with a flag not 0: all): 0; -1 when it cannot be

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/xq7modstru.h"
+#include "support/testhook.h"
 #include "screen_util.h"
 
 using namespace scrtest;
@@ -82,4 +83,22 @@ TEST(ModiStru, RefusedWhileTheTableIsOpenInAnotherArea) {
   EXPECT_EQ(ReadFile("T.dbf"), before);
   EXPECT_EQ(dbRMAX(0), 1);
   EXPECT_EQ(dbRMAX(1), 1);
+}
+
+TEST(ModiStru, ATableThatCannotBeWrittenStaysAsItWas) {
+  // The new table is written beside the old one, which stays, records and all,
+  // when the new one cannot be put in its place (as on a full disk).
+  TempDir tmp;
+  Env env;
+  MakeTable("T.dbf", {{"NAME", 'C', 6, 0}}, {{"ann"}});
+  const std::string before = ReadFile("T.dbf");
+  Exec({"USE T"});
+  TestHookArm("whole-rename:1:fail");
+  Keys k("Y" + kCtrlW);
+  Exec({"MODIFY STRUCTURE"});
+  TestHookArm("");
+  EXPECT_EQ(errmsg.value_or(""), "CANNOT WRITE FILE T.dbf");
+  EXPECT_EQ(dbRMAX(-1), 1);
+  Exec({"USE"});
+  EXPECT_EQ(ReadFile("T.dbf"), before);
 }

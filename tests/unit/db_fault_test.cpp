@@ -4,9 +4,11 @@
 // state of the last completed record update.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -14,28 +16,13 @@
 #include "db/db.h"
 #include "db/ndx.h"
 #include "shell/shell.h"
+#include "support/testhook.h"
+#include "support/wholefile.h"
 #include "testutil.h"
 #include "vm/run.h"
 #include "vm/vars.h"
 
 namespace {
-
-// Compiles and runs one command as the prompt does; the message it recorded.
-std::string Cmd(const std::string& src) {
-  std::vector<std::string> lines{src};
-  Steps steps;
-  errnum = 0;
-  errmsg.reset();
-  CaptureStdout out;
-  if (doCompile(0, 1, lines, 10000, steps) == 0) {
-    Stack stk = NewStack(101);
-    doRun(steps, stk);
-  }
-  out.Take();
-  std::string msg = errnum ? errmsg.value_or("") : "";
-  errnum = 0;
-  return msg;
-}
 
 // T.dbf: NAME C 4 with n records "R001", "R002", ...; TN.ndx on NAME.
 void MakeTable(int n) {
@@ -254,4 +241,122 @@ TEST(ReadFaults, UnreadableFilesAreRefused) {
   EXPECT_EQ(Cmd("APPEND FROM D SDF"), "CANNOT READ FILE D.txt");
   EXPECT_EQ(dbRMAX(-1), 1);
   dbReset();
+}
+
+// ---- files written whole ----
+
+namespace {
+
+struct Child {
+  bool killed = false;
+  std::string msg;  // the message the last command recorded
+};
+
+// Runs commands in a child process, with a test hook armed or a file-size limit
+// that stands for a full disk (writes past it fail), as the hook or the limit
+// leaves it: killed, or ended with the last command's message.
+Child RunChild(const std::vector<std::string>& cmds, const std::string& hook, long fsize) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (fsize > 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit rl = {static_cast<rlim_t>(fsize), static_cast<rlim_t>(fsize)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    TestHookArm(hook);
+    std::string msg;
+    for (const std::string& c : cmds) msg = Cmd(c);
+    TestHookArm("");
+    ssize_t n = write(out[1], msg.data(), msg.size());
+    _exit(n == static_cast<ssize_t>(msg.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  Child c;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) c.msg.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  c.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  return c;
+}
+
+
+}  // namespace
+
+// A command that writes a file whole and is killed halfway, or fails on a full
+// disk, leaves the file it was replacing exactly as it was; a temporary a kill
+// left behind goes at the next start.
+TEST(WholeFiles, KillsAndFullDisksLeaveTheOldFile) {
+  const std::string big(200, 'X');
+  struct Case {
+    const char* what;
+    std::vector<std::string> cmds;
+    const char* hook;
+    long fsize;
+    const char* msg;  // for a child that is not killed
+    std::vector<const char*> kept;
+  };
+  const std::vector<Case> cases = {
+      {"REINDEX killed as it begins the new index", {"USE T INDEX TN", "REINDEX"}, "ndx-write:1:kill", 0, "", {"TN.ndx"}},
+      {"INDEX ON killed halfway", {"USE T", "INDEX ON NAME TO TN"}, "ndx-write:20:kill", 0, "", {"TN.ndx"}},
+      {"COPY over a table killed halfway", {"USE T", "COPY TO C"}, "dbf-write:50:kill", 0, "", {"C.dbf"}},
+      {"SORT killed while it sorts", {"USE T", "SORT ON NAME TO C DESCENDING"}, "dbf-write:2500:kill", 0, "", {"C.dbf"}},
+      {"SAVE killed as it replaces the file", {"STORE 2 TO V", "SAVE TO M"}, "whole-rename:1:kill", 0, "", {"M.mem"}},
+      {"COPY onto a full disk", {"USE T", "COPY TO C"}, "", 4096, "CANNOT WRITE FILE C.dbf", {"C.dbf"}},
+      {"COPY SDF onto a full disk", {"USE T", "COPY TO OLD.TXT SDF"}, "", 4096, "CANNOT WRITE FILE OLD.TXT", {"OLD.TXT"}},
+      {"SAVE onto a full disk",
+       {"STORE \"" + big + "\" TO A1", "STORE \"" + big + "\" TO A2", "STORE \"" + big + "\" TO A3",
+        "STORE \"" + big + "\" TO A4", "STORE \"" + big + "\" TO A5", "SAVE TO M"},
+       "", 1024, "SAVE FAILED ", {"M.mem"}},
+      {"INDEX ON onto a full disk", {"USE T", "INDEX ON NAME TO TN"}, "", 4096, "CANNOT WRITE FILE TN.ndx", {"TN.ndx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    MakeTable(1000);
+    ASSERT_EQ(Cmd("COPY TO C FOR RECNO() < 5"), "");
+    ASSERT_EQ(Cmd("STORE 1 TO V"), "");
+    ASSERT_EQ(Cmd("SAVE TO M"), "");
+    WriteFile("OLD.TXT", "old text\n");
+    dbReset();
+    std::vector<std::string> before;
+    for (const char* f : c.kept) before.push_back(ReadFile(f));
+    Child child = RunChild(c.cmds, c.hook, c.fsize);
+    EXPECT_EQ(child.killed, c.fsize == 0);
+    if (!child.killed) {
+      EXPECT_EQ(child.msg, c.msg);
+    }
+    for (size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(ReadFile(c.kept[i]), before[i]) << c.kept[i];
+    if (!child.killed) {
+      EXPECT_EQ(Temporaries(), 0);
+    }
+    WholeSweep(".");
+    EXPECT_EQ(Temporaries(), 0);
+    VarClear();
+  }
+}
+
+// APPEND FROM killed between two records: every record the table counts is filled.
+TEST(WholeFiles, AppendFromKilledLeavesNoCountedBlankRecord) {
+  TempDir tmp;
+  MakeTable(0);
+  dbReset();
+  WriteFile("IN.txt", "AAAA\nBBBB\nCCCC\n");
+  for (int at = 1; at <= 8; ++at) {
+    SCOPED_TRACE(at);
+    Child child = RunChild({"USE T", "APPEND FROM IN SDF"}, "dbf-write:" + std::to_string(at) + ":kill", 0);
+    EXPECT_TRUE(child.killed);
+    DbfTable t;
+    ASSERT_EQ(dbfOpen(t, "T"), 0);
+    for (int r = 1; r <= t.rmax; ++r) {
+      dbfSkipTo(t, r);
+      EXPECT_NE(fldget(t, 0), "    ") << "record " << r;
+    }
+    dbfClose(t);
+  }
 }

@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "shell/shell.h"
+#include "vm/run.h"
 
 // A fresh temporary folder made the current one for the life of the object.
 struct TempDir {
@@ -59,3 +64,28 @@ struct CaptureStdout {
     if (saved >= 0) Take();
   }
 };
+
+// Compiles and runs one command as the prompt does; the message it recorded.
+inline std::string Cmd(const std::string& src) {
+  std::vector<std::string> lines{src};
+  Steps steps;
+  errnum = 0;
+  errmsg.reset();
+  CaptureStdout out;
+  if (doCompile(0, 1, lines, 10000, steps) == 0) {
+    Stack stk = NewStack(101);
+    doRun(steps, stk);
+  }
+  out.Take();
+  std::string msg = errnum ? errmsg.value_or("") : "";
+  errnum = 0;
+  return msg;
+}
+
+// The temporaries of files being written whole in the current folder.
+inline int Temporaries() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(".xq7tmp-", 0) == 0) ++n;
+  return n;
+}
