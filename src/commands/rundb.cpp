@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "compiler/compile.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/env.h"
@@ -16,8 +18,6 @@
 
 // The condition of the last LOCATE, for CONTINUE.
 static std::optional<std::string> _locate;
-
-int Talk() { return g_opt[OPT_TALK]; }
 
 RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
@@ -131,9 +131,9 @@ int OpUse(int sp, Stack& stk) {
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
     int r = dbOpen(-1, qs2s(name) + ".dbf");
-    if (r == -1 || r == -2 || r == -3) {
-      std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
-      errnum = 1;
+    if (r == RC_FAIL || r == RC_NO_TABLE || r == RC_NOT_TABLE) {
+      std::printf("%s\n", r == RC_FAIL ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
+      SetErrShown();
     }
   }
   return _popStk(sp, stk, 1);
@@ -169,7 +169,7 @@ int OpSetNdx(int sp, Stack& stk) {
       std::string fn = qs2s(stk[sp - 1 - n + i]);
       if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
         // A file refused for its key expression is named; it exists and is readable.
-        SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
+        SetErr("INDEX FILE CANNOT BE OPENED", rc == RC_KEY_NOT_PURE ? FnExtDflt(fn, ".ndx") : "");
         break;
       }
     }
@@ -178,7 +178,7 @@ int OpSetNdx(int sp, Stack& stk) {
 }
 
 int OpDGoto(int sp, Stack& stk) {
-  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == -1) SetErr("RECORD NOT IN INDEX", "");
+  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == RC_NOT_IN_INDEX) SetErr("RECORD NOT IN INDEX", "");
   return _popStk(sp, stk, 1);
 }
 

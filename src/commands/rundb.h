@@ -1,5 +1,6 @@
 // Shared pieces of the record commands: the FOR condition, the scoped walk and the
-// record line.
+// record line. Calls the work areas, the compiler (doEval), the evaluators and
+// the console output.
 #pragma once
 #include <functional>
 #include <string>
@@ -32,4 +33,3 @@ int ScopedWalk(const std::string& forText, int start, int count, const std::func
 // values, or every field's raw text when values is empty.
 void RecordLine(const std::vector<std::string>* values);
 
-int Talk();  // SET TALK is on

@@ -10,8 +10,10 @@
 
 #include "commands/rundb.h"
 #include "commands/xq7copy.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 
@@ -138,7 +140,7 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   dbfHold(t);  // the records are written when the sort is complete
   int field = fldno(t, key);
   int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
-  if ((dbfClose(t) == -4 && r >= 0) || r == -4) {
+  if ((dbfClose(t) == RC_WRITE_FAILED && r >= 0) || r == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
   }
@@ -150,9 +152,9 @@ int OpSort(int sp, Stack& stk) {
   if (DbChk()) {
     const std::string& key = stk[sp - 3];
     int r = Xq7Sort(key, qs2s(stk[sp - 2]), OpdInt(stk[sp - 1]) == 0);
-    if (r == -1)
+    if (r == RC_FAIL)
       SetErr("FIELD CANNOT BE FOUND", key);
-    else if (r == 0 && g_opt[OPT_TALK])
+    else if (r == 0 && Talk())
       std::printf("SORT COMPLETE\n");
   }
   return _popStk(sp, stk, 3);

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -38,29 +39,24 @@ constexpr int kMaxKeyText = 102;
 
 // Runs an index's key expression on the current record of area a. The expression
 // names its fields without an area letter, so area a is selected while it runs
-// (a key of area B is computed from B also while A is selected). An error that was
-// pending before stays the one reported. 0 with the value, or -1.
+// (a key of area B is computed from B also while A is selected). 0 with the value,
+// or -1.
 static int runKey(int a, NdxFile& h, std::string& value) {
-  int saved = _area, savedErr = errnum;
-  std::optional<std::string> savedMsg = errmsg;
+  int saved = _area;
   _area = a;
   int rc = RunExpr(h.code, value);
   _area = saved;
-  if (savedErr != 0) {
-    errnum = savedErr;
-    errmsg = savedMsg;
-  }
   return rc;
 }
 
 // A table or index write that failed stops the command with the file's name.
 static int writeFailed(const std::string& fn) {
   SetErr("CANNOT WRITE FILE", fn);
-  return -4;
+  return RC_WRITE_FAILED;
 }
 
 static int dbfChk(DbfTable& t, int rc) {
-  if (rc != -4) return rc;
+  if (rc != RC_WRITE_FAILED) return rc;
   t.failed = 0;  // reported here, not again at close
   return writeFailed(t.filename);
 }
@@ -129,7 +125,7 @@ int dbClose(int area) {
   dbClrIndex(area);
   std::string fn = w->table.filename;
   int rc = dbfClose(w->table);
-  return rc == -4 ? writeFailed(fn) : rc;
+  return rc == RC_WRITE_FAILED ? writeFailed(fn) : rc;
 }
 
 int dbCloseDbf(int area) {
@@ -358,7 +354,7 @@ int dbReplace(int area) {
     else
       dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
     _row0.reset();
-    return dbfChk(*t, -4);
+    return dbfChk(*t, RC_WRITE_FAILED);
   }
   int r = t->rno;
   // A file open in two slots is kept once, or it would get the entry twice.
@@ -375,7 +371,7 @@ int dbReplace(int area) {
     std::swap(*_row0, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) {
-    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
+    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != RC_WRITE_FAILED) continue;
     std::string fn = ndxGetFn(w->ndx[i]);
     for (int k = 0; k < i; ++k)
       if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
@@ -392,7 +388,7 @@ int dbReplace(int area) {
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
     for (int i = 0; i < w->nndx; ++i)
-      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == -4) rc = writeFailed(ndxGetFn(w->ndx[i]));
+      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == RC_WRITE_FAILED) rc = writeFailed(ndxGetFn(w->ndx[i]));
     std::swap(*_row0, t->row);
   }
   if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
@@ -517,7 +513,7 @@ int dbAddNewRec(int area) {
   // that cannot takes the record away again.
   if (dbReplace(area) != 0) {
     dbRemove(area);
-    return -4;
+    return RC_WRITE_FAILED;
   }
   return 0;
 }
@@ -568,7 +564,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // A key that does more than compute a key would make a file that cannot be
   // opened again: it is refused before anything is built or run.
   Steps code;
-  if (ndxKeyCode(expr, code) == -5) return -5;
+  if (ndxKeyCode(expr, code) == RC_KEY_NOT_PURE) return RC_KEY_NOT_PURE;
   WorkArea* w = wa(-1);
   const std::string name = FnExtDflt(fn, ".ndx");
   const std::string path = OS_MapName(name);
@@ -595,27 +591,17 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   int rc = WholeBegin(whole, path) != 0 ? -1 : ndxCreate(h, whole.path, expr, typ, len);
   ndxHold(h);  // the pages are written when the index is complete
   int count = 0;
-  int firstErr = 0;
-  std::optional<std::string> firstMsg;
   bool writeErr = false;
-  // The first error is reported once the build is over.
-  auto keepErr = [&]() {
-    if (firstErr == 0) {
-      firstErr = errnum;
-      firstMsg = errmsg;
-    }
-    errnum = 0;
-  };
   while (rc == 0 && !dbEOF(-1)) {
+    const unsigned errs = ErrMark();
     int ok = RunExpr(h.code, v);
-    if (errnum != 0) {
-      keepErr();  // a record whose key cannot be computed is left out
+    if (ErrSince(errs)) {
+      // A record whose key cannot be computed is left out; the first error is reported.
     } else if (ok == 0) {
       if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
-      if (ndxAdd(h, t->rno, _getNdxVal(v)) == -4) {
+      if (ndxAdd(h, t->rno, _getNdxVal(v)) == RC_WRITE_FAILED) {
         writeErr = true;
         writeFailed(name);
-        keepErr();
         break;
       }
       ++count;
@@ -623,25 +609,18 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     }
     dbSkip(-1, 1);
   }
-  if (ndxClose(h) == -4 && rc == 0 && !writeErr) {  // held pages that did not get there
+  if (ndxClose(h) == RC_WRITE_FAILED && rc == 0 && !writeErr) {  // held pages that did not get there
     writeErr = true;
     writeFailed(name);
-    keepErr();
   }
   if (here) w->nndx = nndx;
   if (rc == 0 && !writeErr) {
-    if (WholeCommit(whole) == 0) {
+    if (WholeCommit(whole) == 0)
       reopenSlots(slots);
-    } else {
+    else
       writeFailed(name);
-      keepErr();
-    }
   }
   if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
-  if (firstErr != 0) {
-    errnum = firstErr;
-    errmsg = firstMsg;
-  }
   return rc;
 }
 
@@ -696,6 +675,6 @@ int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const st
     dbfFld(out, ++k, name, src->typ[f], src->len[f], src->dec[f]);
   }
   dbfFld(out, 0, "", ' ', 0, 0);
-  if (dbfClose(out) == -4) return -2;  // the header did not reach the file
+  if (dbfClose(out) == RC_WRITE_FAILED) return RC_CANNOT_CREATE;  // the header did not reach the file
   return result;
 }

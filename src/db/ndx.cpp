@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "compiler/compile.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/testhook.h"
@@ -514,14 +515,15 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
 }
 
 int ndxKeyCode(const std::string& expr, Steps& code) {
-  // Compiling must neither record nor clear an error of the running command, nor
-  // change the source line its messages name.
-  int savedErr = errnum, savedLineNo = curlineno;
-  std::optional<std::string> savedMsg = errmsg;
+  // Compiling records no error of its own (the caller reports the file), nor
+  // changes the source line the running command's messages name.
+  int savedLineNo = curlineno;
   std::string savedLine = curline;
-  int c = doEval(expr, 100, code);
-  errnum = savedErr;
-  errmsg = savedMsg;
+  int c;
+  {
+    ErrScope test;
+    c = doEval(expr, 100, code);
+  }
   curline = savedLine;
   curlineno = savedLineNo;
   if (c != 0 || code.empty()) return -1;
@@ -735,8 +737,8 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
 static int _add(NdxFile& h, int r, const std::string& k) {
   bool split = false;
   int rc = insert(h, r, k, split);
-  if ((split || rc == -4) && !h.bad) trimToPages(h);
-  if (rc != 0) return rc == -4 ? -4 : -1;
+  if ((split || rc == RC_WRITE_FAILED) && !h.bad) trimToPages(h);
+  if (rc != 0) return rc == RC_WRITE_FAILED ? RC_WRITE_FAILED : RC_FAIL;
   if (split) {
     if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
     if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
