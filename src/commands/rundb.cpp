@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "compiler/compile.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/env.h"
@@ -17,12 +19,11 @@
 // The condition of the last LOCATE, for CONTINUE.
 static std::optional<std::string> _locate;
 
-int Talk() { return g_opt[OPT_TALK]; }
-
 RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
   e.ok = doEval(text, 50, e.code) == 0 && !e.code.empty();
   if (!e.ok) SynErr(text);
+  e.always = e.ok && text == kNoCondition;
   return e;
 }
 
@@ -31,6 +32,7 @@ bool RunRecExpr(const RecExpr& e, std::string& value) {
 }
 
 bool CondHolds(const RecExpr& cond) {
+  if (cond.always) return errnum == 0;
   std::string v;
   return RunRecExpr(cond, v) && errnum == 0 && L_FmVTLD(v) != 0;
 }
@@ -56,24 +58,41 @@ int ScopedWalk(const std::string& forText, int start, int count, const std::func
   return 0;
 }
 
+// "%05d %c": the record number and the deletion mark.
+static std::string recordHead() {
+  int r = dbRECNO(-1);
+  std::string head;
+  if (r >= 0 && r <= 99999) {
+    head = "00000  ";
+    for (int i = 4; r > 0; --i, r /= 10) head[static_cast<size_t>(i)] = static_cast<char>('0' + r % 10);
+  } else {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%05d  ", r);
+    head = buf;
+  }
+  if (dbDELETED(-1)) head.back() = '*';
+  return head;
+}
+
 void RecordLine(const std::vector<std::string>* values) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%05d %c", dbRECNO(-1), dbDELETED(-1) ? '*' : ' ');
-  SayTxt(0, head);
+  std::string line = recordHead();
   if (values && !values->empty()) {
+    SayTxt(0, line);
     for (const std::string& v : *values) {
       SayVal(-1, v);
       SayTxt(-1, " ");
     }
   } else {
+    // The fields' texts go out as one piece: the same cut at 80 columns.
     for (int f = 0; f < dbCOLS(-1); ++f) {
       // Every field at its full width; a zero byte (written by another program)
       // shows as a blank.
       std::string v = dbRaw(-1, f);
       std::replace(v.begin(), v.end(), '\0', ' ');
-      SayTxt(-1, v);
-      SayTxt(-1, " ");
+      line += v;
+      line += ' ';
     }
+    SayTxt(0, line);
   }
   SayNL();
 }
@@ -112,9 +131,9 @@ int OpUse(int sp, Stack& stk) {
   if (dbOPEN(-1)) dbClose(-1);
   if (name != "-") {
     int r = dbOpen(-1, qs2s(name) + ".dbf");
-    if (r == -1 || r == -2 || r == -3) {
-      std::printf("%s\n", r == -1 ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
-      errnum = 1;
+    if (r == RC_FAIL || r == RC_NO_TABLE || r == RC_NOT_TABLE) {
+      std::printf("%s\n", r == RC_FAIL ? "FILE DOES NOT EXIST" : "NOT A XQ7 DATABASE");
+      SetErrShown();
     }
   }
   return _popStk(sp, stk, 1);
@@ -150,7 +169,7 @@ int OpSetNdx(int sp, Stack& stk) {
       std::string fn = qs2s(stk[sp - 1 - n + i]);
       if (int rc = dbSetIndex(-1, i, fn); rc != 0) {
         // A file refused for its key expression is named; it exists and is readable.
-        SetErr("INDEX FILE CANNOT BE OPENED", rc == -5 ? FnExtDflt(fn, ".ndx") : "");
+        SetErr("INDEX FILE CANNOT BE OPENED", rc == RC_KEY_NOT_PURE ? FnExtDflt(fn, ".ndx") : "");
         break;
       }
     }
@@ -159,7 +178,7 @@ int OpSetNdx(int sp, Stack& stk) {
 }
 
 int OpDGoto(int sp, Stack& stk) {
-  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == -1) SetErr("RECORD NOT IN INDEX", "");
+  if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == RC_NOT_IN_INDEX) SetErr("RECORD NOT IN INDEX", "");
   return _popStk(sp, stk, 1);
 }
 

@@ -1,5 +1,6 @@
 // Shared pieces of the record commands: the FOR condition, the scoped walk and the
-// record line.
+// record line. Calls the work areas, the compiler (doEval), the evaluators and
+// the console output.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,7 +12,10 @@
 struct RecExpr {
   Steps code;
   bool ok = false;
+  bool always = false;  // the condition of a command without FOR: nothing to run
 };
+// The condition the compiler gives a command without FOR: it always holds.
+constexpr const char* kNoCondition = "1=1";
 // Compiles an expression text; a text that is no expression raises a syntax error.
 RecExpr CompileRecExpr(const std::string& text);
 // Runs the expression on the current record; false when it left no value.
@@ -29,4 +33,3 @@ int ScopedWalk(const std::string& forText, int start, int count, const std::func
 // values, or every field's raw text when values is empty.
 void RecordLine(const std::vector<std::string>* values);
 
-int Talk();  // SET TALK is on

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "commands/rundb.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -13,7 +15,7 @@ int OpAddRec(int sp, Stack& stk) {
   bool carry = N_Trunc(stk[sp - 1]) == 1;
   if (DbChk()) {
     int rc = dbAppend(-1);
-    if (rc == -3) {
+    if (rc == RC_FULL) {
       SetErr("TOO MANY RECORDS", "");
     } else if (rc == 0) {
       // The new record enters every open index at once, with the key of its blank

@@ -2,13 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/error.h"
+#include "core/options.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
-
-static int talk() { return g_opt[OPT_TALK]; }
 
 // FIND compares the leading characters of the key with the text. Under SET EXACT
 // the whole key must match: the text is padded with blanks, so that FIND "SMITH"
@@ -24,7 +23,7 @@ int OpFind(int sp, Stack& stk) {
         len = 100;
         if (key.size() < 100) key.resize(100, ' ');
       }
-      if (dbFind(-1, len, key) < 1 && talk()) std::printf("NO FIND\n");
+      if (dbFind(-1, len, key) < 1 && Talk()) std::printf("NO FIND\n");
     }
   }
   return _popStk(sp, stk, 1);
@@ -35,13 +34,13 @@ int OpNdx(int sp, Stack& stk) {
     std::string fn = qs2s(stk[sp - 1]);
     // The target may be an index open over this table (it is rebuilt and reopened),
     // not a file in use in any other way (a table would be emptied).
-    if (!TargetInUse(FnExtDflt(fn, ".ndx"), InUseAllow::TableIndexes) && dbIndexOnTo(stk[sp - 2], fn, talk()) != 0)
+    if (!TargetInUse(FnExtDflt(fn, ".ndx"), InUseAllow::TableIndexes) && dbIndexOnTo(stk[sp - 2], fn, Talk()) != 0)
       SetErr("INDEX FILE CANNOT BE CREATED", fn);
   }
   return _popStk(sp, stk, 2);
 }
 
 int OpReindex(int, Stack&) {
-  if (DbChk()) dbReindex(talk());
+  if (DbChk()) dbReindex(Talk());
   return 0;
 }

@@ -4,9 +4,10 @@
 #include <ctime>
 
 #include "commands/rundb.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/codepage.h"
 #include "support/files.h"
 #include "support/misc.h"

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "commands/rundb.h"
 #include "compiler/compile.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "db/sdf.h"
-#include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -21,15 +24,17 @@
 constexpr int kForCodeMax = 50;  // code lines of a compiled FOR condition
 
 int ForCompile(const std::string& text, ForCond& cond) {
-  const std::string src = isBlank(text) ? "1=1" : text;
+  const std::string src = isBlank(text) ? kNoCondition : text;
   if (doEval(src, kForCodeMax, cond.code) != 0 || cond.code.empty()) {
     if (!errnum) SynErr(src);
     return -1;
   }
+  cond.always = src == kNoCondition;
   return 0;
 }
 
 int ForHolds(const ForCond& cond) {
+  if (cond.always) return errnum ? -1 : 1;
   std::string result;
   int r = RunExpr(cond.code, result);
   if (errnum) return -1;
@@ -116,7 +121,7 @@ static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
 }
 
 void SayCopied(int copied) {
-  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) COPIED\n", copied);
+  if (Talk()) std::printf("%05d RECORD(S) COPIED\n", copied);
 }
 
 int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
@@ -134,17 +139,18 @@ int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, con
     dbfFld(out, static_cast<int>(k) + 1, dbName(-1, f), dbTyp(-1, f), dbLen(-1, f), dbDec(-1, f));
   }
   dbfFld(out, 0, "", ' ', 0, 0);
+  dbfHold(out);  // the records are written when the copy is complete
   int copied = _copyWalk(start, count, cond, [&]() {
     // The record is filled first and then appended whole: one write for it.
     out.row.assign(static_cast<size_t>(out.reclen), ' ');
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
     if (int rc = dbfAppendRow(out, out.row); rc != 0) {
-      SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+      SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       return -1;
     }
     return 0;
   });
-  if (dbfClose(out) == -4 && copied >= 0) {
+  if (dbfClose(out) == RC_WRITE_FAILED && copied >= 0) {
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }
@@ -218,7 +224,7 @@ static bool _newRec() {
 static void _setRaw(int field, const std::string& text) { dbSetVal(-1, field, s2qs(text)); }
 
 static void _sayAdded(int added) {
-  if (g_opt[OPT_TALK]) std::printf("%05d RECORD(S) ADDED\n", added);
+  if (Talk()) std::printf("%05d RECORD(S) ADDED\n", added);
 }
 
 int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
@@ -391,7 +397,7 @@ int OpCpyDef(int sp, Stack& stk) {
     const std::string target = FnExtDflt(file, ".dbf");
     WholeFile w;
     if (FieldsExist(-1, names) == 0 && BeginTarget(w, target) == 0) {
-      if (dbCopyStruc(-1, n, names, w.path) == -2)
+      if (dbCopyStruc(-1, n, names, w.path) == RC_CANNOT_CREATE)
         SetErr("CANNOT CREATE FILE", target);
       else
         EndTarget(w, target);

@@ -10,6 +10,7 @@
 // A FOR condition compiled once and tested on record after record.
 struct ForCond {
   Steps code;
+  bool always = false;  // the condition of a command without FOR: nothing to run
 };
 // 0, or -1 with a syntax error recorded when the text is not an expression.
 int ForCompile(const std::string& text, ForCond& cond);

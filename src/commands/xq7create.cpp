@@ -5,8 +5,9 @@
 #include <cstdlib>
 
 #include "commands/xq7copy.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/opcodes.h"
@@ -68,7 +69,7 @@ int Xq7Create(const std::string& file) {
     return -1;
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  if (dbfClose(t) == -4) {
+  if (dbfClose(t) == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -1;
   }

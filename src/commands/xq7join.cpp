@@ -2,9 +2,10 @@
 #include "commands/xq7join.h"
 
 #include "commands/xq7copy.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 
@@ -87,7 +88,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
         r = -1;
       } else if (holds) {
         if (int rc = dbfAppend(out); rc != 0) {
-          SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+          SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
           r = -1;
           break;
         }
@@ -97,7 +98,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       }
     }
   }
-  if (dbfClose(out) == -4 && r == 0) {
+  if (dbfClose(out) == RC_WRITE_FAILED && r == 0) {
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }

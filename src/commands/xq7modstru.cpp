@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "commands/xq7create.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -54,7 +55,7 @@ int _CrDbf(const std::string& file, int count, const std::vector<std::string>& l
     if (_CrFld(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
   }
   dbfFld(t, 0, "", ' ', 0, 0);
-  if (dbfClose(t) == -4 || WholeCommit(w) != 0) {
+  if (dbfClose(t) == RC_WRITE_FAILED || WholeCommit(w) != 0) {
     SetErr("CANNOT WRITE FILE", file);
     return -1;
   }

@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "commands/xq7copy.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -64,7 +66,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   dbTop(-1);
   while (_live()) {
     if (int rc = dbfAppend(out); rc != 0) {
-      SetErr(rc == -4 ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+      SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       r = -1;
       break;
     }
@@ -78,14 +80,14 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     _updNumFields(out, fields, sums);
     dbfReplace(out);
     ++count;
-    if (g_opt[OPT_TALK] && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
+    if (Talk() && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
   }
-  if (dbfClose(out) == -4 && r == 0) {
+  if (dbfClose(out) == RC_WRITE_FAILED && r == 0) {
     SetErr("CANNOT WRITE FILE", target);
     r = -1;
   }
   if (r == 0) r = EndTarget(w, target);
-  if (r == 0 && g_opt[OPT_TALK] && (count == 0 || count % 100 != 0))
+  if (r == 0 && Talk() && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "commands/xq7copy.h"
+#include "core/error.h"
 #include "db/db.h"
 #include "db/dbf.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"

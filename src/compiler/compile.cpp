@@ -10,7 +10,9 @@
 #include "compiler/addrtbl.h"
 #include "compiler/misc_lex.h"
 #include "compiler/xq7_gmr.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "support/misc.h"
 #include "support/strreplace.h"
 #include "vm/vars.h"
@@ -110,7 +112,7 @@ void Pass2(const std::string& prefix, const std::string& newPrefix, Steps& steps
     int addr = ATLookup(afterPrefix(ins, prefix.size()));
     if (addr < 0) {
       std::printf("  PASS2 ERROR: missing ELSE / ENDIF\n");
-      errnum = 1;
+      SetErrShown();
       return;
     }
     ins = newPrefix + std::to_string(addr);
@@ -118,13 +120,14 @@ void Pass2(const std::string& prefix, const std::string& newPrefix, Steps& steps
 }
 
 int doCompile(int markers, int count, std::vector<std::string>& lines, int max, Steps& steps) {
-  if (preprocess(count, lines) == -2) return -2;
+  if (preprocess(count, lines) == RC_MORE_LINES) return RC_MORE_LINES;
   steps.clear();
   BlkInit();
-  errnum = 0;
+  // The compile fails at its own first error (an error of the caller stays).
+  const unsigned errs = ErrMark();
   Tokens tk;
   int carried = 0;
-  for (int i = 0; i < count && errnum == 0; ++i) {
+  for (int i = 0; i < count && !ErrSince(errs); ++i) {
     const std::string& line = lines[i];
     if (isRem(line) || isBlank(line)) continue;
     std::string marker = (markers && carried == 0) ? ": " + line + "\n" : "";
@@ -151,7 +154,7 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
     curlineno = i;
     int pos = 0;
     std::string code;
-    if (!lrline(pos, tk, code) || errnum) {
+    if (!lrline(pos, tk, code) || ErrSince(errs)) {
       fail("");
       return 1;
     }
@@ -168,15 +171,15 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
       return 1;
     }
   }
-  if (errnum) return 1;
+  if (ErrSince(errs)) return 1;
   // A block still open waits for more lines. So does a statement continued past the
   // last line typed at the prompt; a command file has no more lines, so there the
   // unfinished statement is dropped and the rest of the file runs.
-  if (BlkDepth() > 0 || (carried > 0 && markers == 0)) return -2;
+  if (BlkDepth() > 0 || (carried > 0 && markers == 0)) return RC_MORE_LINES;
   steps.push_back("END");
   if (g_opt[OPT_C1]) saySteps(steps);
   Pass1(steps);
-  if (errnum) {
+  if (ErrSince(errs)) {
     // Labels were refused: the jumps cannot be resolved, and that is already reported.
     ATClear();
     return 1;
@@ -187,7 +190,7 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
   Pass2("PUSHA ", "PUSH ", steps);
   ATClear();
   if (g_opt[OPT_C2]) saySteps(steps);
-  return errnum;
+  return ErrSince(errs) ? 1 : 0;
 }
 
 int doEval(const std::string& text, int max, Steps& steps) {
@@ -197,11 +200,11 @@ int doEval(const std::string& text, int max, Steps& steps) {
   prog2tkn(text, kTokenBudget, tk);
   curline = text;
   curlineno = 0;
-  errnum = 0;
+  const unsigned errs = ErrMark();
   if (tk.overflow) return 1;
   int pos = 0;
   std::string code;
-  if (!lrexpr(pos, tk, code) || errnum) return 1;
+  if (!lrexpr(pos, tk, code) || ErrSince(errs)) return 1;
   if (pos < static_cast<int>(tk.txt.size())) return -1;
   for (std::string& ins : codeLines(code)) {
     if (static_cast<int>(steps.size()) >= max) break;
@@ -213,7 +216,7 @@ int doEval(const std::string& text, int max, Steps& steps) {
   }
   steps.push_back("END");
   if (g_opt[OPT_C1] || g_opt[OPT_C2]) saySteps(steps);
-  return errnum;
+  return ErrSince(errs) ? 1 : 0;
 }
 
 bool PureExpr(const Steps& steps) {

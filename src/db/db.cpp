@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -66,7 +67,7 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
     flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
     if (dbfSkipTo(t, rno) != 0) t.eof = 1;
   } else if (s == FileSeen::Changed) {
-    dbfRecCount(t);
+    dbfForget(t);
   }
   const int a = static_cast<int>(w - db);
   nndx = indexes ? w->nndx : std::min(w->nndx, 1);
@@ -78,6 +79,7 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
       if (ndxOpen(h, std::string(h.fn)) != 0) continue;
       flLock(ndx[i], h.fp.get(), exclusive, OS_MapName(h.fn), h.stamp);
     }
+    if (s == FileSeen::Changed) ndxForget(h);
     if (s != FileSeen::Same) _ndxStale[a][i] = true;
   }
 }
@@ -94,25 +96,20 @@ constexpr int kMaxKeyText = 102;
 
 // Runs an index's key expression on the current record of area a. The expression
 // names its fields without an area letter, so area a is selected while it runs
-// (a key of area B is computed from B also while A is selected). An error that was
-// pending before stays the one reported. 0 with the value, or -1.
+// (a key of area B is computed from B also while A is selected). 0 with the value,
+// or -1.
 static int runKey(int a, NdxFile& h, std::string& value) {
-  int saved = _area, savedErr = errnum;
-  std::optional<std::string> savedMsg = errmsg;
+  int saved = _area;
   _area = a;
   int rc = RunExpr(h.code, value);
   _area = saved;
-  if (savedErr != 0) {
-    errnum = savedErr;
-    errmsg = savedMsg;
-  }
   return rc;
 }
 
 // A table or index write that failed stops the command with the file's name.
 static int writeFailed(const std::string& fn) {
   SetErr("CANNOT WRITE FILE", fn);
-  return -4;
+  return RC_WRITE_FAILED;
 }
 
 int dbWritable(int area, bool indexes) {
@@ -125,7 +122,7 @@ int dbWritable(int area, bool indexes) {
 }
 
 static int dbfChk(DbfTable& t, int rc) {
-  if (rc != -4) return rc;
+  if (rc != RC_WRITE_FAILED) return rc;
   t.failed = 0;  // reported here, not again at close
   return writeFailed(t.filename);
 }
@@ -161,6 +158,8 @@ int dbInit() {
   _area = 0;
   for (WorkArea& w : db) {
     w.table.fp.reset();
+    w.table.cache.reset();
+    w.table.held = 0;
     w.nndx = 0;
   }
   _row0.reset();
@@ -192,7 +191,7 @@ int dbClose(int area) {
   dbClrIndex(area);
   std::string fn = w->table.filename;
   int rc = dbfClose(w->table);
-  return rc == -4 ? writeFailed(fn) : rc;
+  return rc == RC_WRITE_FAILED ? writeFailed(fn) : rc;
 }
 
 int dbCloseDbf(int area) {
@@ -423,7 +422,7 @@ int dbReplace(int area) {
     else
       dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
     _row0.reset();
-    return rc != 0 ? rc : dbfChk(*t, -4);
+    return rc != 0 ? rc : dbfChk(*t, RC_WRITE_FAILED);
   }
   int r = t->rno;
   // A file open in two slots is kept once, or it would get the entry twice.
@@ -440,7 +439,7 @@ int dbReplace(int area) {
     std::swap(*_row0, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) {
-    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != -4) continue;
+    if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != RC_WRITE_FAILED) continue;
     std::string fn = ndxGetFn(w->ndx[i]);
     for (int k = 0; k < i; ++k)
       if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
@@ -457,7 +456,7 @@ int dbReplace(int area) {
   if (w->nndx > 0 && haveOld) {
     std::swap(*_row0, t->row);
     for (int i = 0; i < w->nndx; ++i)
-      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == -4) rc = writeFailed(ndxGetFn(w->ndx[i]));
+      if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == RC_WRITE_FAILED) rc = writeFailed(ndxGetFn(w->ndx[i]));
     std::swap(*_row0, t->row);
   }
   if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
@@ -553,7 +552,7 @@ int dbFind(int area, int len, const std::string& text) {
 int dbAppend(int area) {
   DbfTable* t = tbl(area);
   AreaLock lock(wa(area), true, true);
-  if (t && dbWritable(area, true) != 0) return -4;
+  if (t && dbWritable(area, true) != 0) return RC_WRITE_FAILED;
   return t ? dbfChk(*t, dbfAppend(*t)) : -1;
 }
 
@@ -567,7 +566,7 @@ int dbRemove(int area) {
 int dbNewRec(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
-  if (dbWritable(area, true) != 0) return -4;
+  if (dbWritable(area, true) != 0) return RC_WRITE_FAILED;
   if (dbfRecCount(*t) >= kDbfMaxRecords) return -3;
   t->row.assign(static_cast<size_t>(t->reclen), ' ');
   t->rno = t->rmax + 1;
@@ -598,7 +597,7 @@ int dbAddNewRec(int area) {
   // that cannot takes the record away again.
   if (dbReplace(area) != 0) {
     dbRemove(area);
-    return -4;
+    return RC_WRITE_FAILED;
   }
   return 0;
 }
@@ -618,6 +617,7 @@ int dbRecall(int area) {
 // The key text of a value left by an index expression while building: a string's
 // characters, a number's text, nothing for any other value.
 static std::string _getNdxVal(const std::string& v) {
+  if (!v.empty() && v[0] == '"') return qs2s(v);  // a string value, held quoted
   char typ = 'C';
   int len = 0, dec = 0;
   GetTyp(v, typ, len, dec);
@@ -654,27 +654,19 @@ static int buildIndex(const std::string& expr, const std::string& name, WholeFil
   if (!v.empty()) GetTyp(v, typ, len, dec);
   NdxFile h;
   int rc = ndxCreate(h, whole.path, expr, typ, len);
+  ndxHold(h);  // the pages are written when the index is complete
   int count = 0;
-  int firstErr = 0;
-  std::optional<std::string> firstMsg;
   bool writeErr = false;
-  auto keepErr = [&]() {
-    if (firstErr == 0) {
-      firstErr = errnum;
-      firstMsg = errmsg;
-    }
-    errnum = 0;
-  };
   while (rc == 0 && !dbEOF(-1)) {
+    const unsigned errs = ErrMark();
     int ok = RunExpr(h.code, v);
-    if (errnum != 0) {
-      keepErr();  // a record whose key cannot be computed is left out
+    if (ErrSince(errs)) {
+      // A record whose key cannot be computed is left out; the first error is reported.
     } else if (ok == 0) {
       if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
-      if (ndxAdd(h, t->rno, _getNdxVal(v)) == -4) {
+      if (ndxAdd(h, t->rno, _getNdxVal(v)) == RC_WRITE_FAILED) {
         writeErr = true;
         writeFailed(name);
-        keepErr();
         break;
       }
       ++count;
@@ -682,13 +674,12 @@ static int buildIndex(const std::string& expr, const std::string& name, WholeFil
     }
     dbSkip(-1, 1);
   }
-  ndxClose(h);
+  if (ndxClose(h) == RC_WRITE_FAILED && rc == 0 && !writeErr) {  // held pages that did not get there
+    writeErr = true;
+    writeFailed(name);
+  }
   complete = rc == 0 && !writeErr;
   if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
-  if (firstErr != 0) {
-    errnum = firstErr;
-    errmsg = firstMsg;
-  }
   return rc;
 }
 
@@ -711,7 +702,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   // A key that does more than compute a key would make a file that cannot be
   // opened again: it is refused before anything is built or run.
   Steps code;
-  if (ndxKeyCode(expr, code) == -5) return -5;
+  if (ndxKeyCode(expr, code) == RC_KEY_NOT_PURE) return RC_KEY_NOT_PURE;
   WorkArea* w = wa(-1);
   // The table stays as it is while the index is built over it.
   AreaLock lock(w, false, false);
@@ -733,7 +724,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   if (complete) {
     if (WholeCommit(whole) == 0)
       reopenSlots(slots);
-    else if (errnum == 0)
+    else
       writeFailed(name);
   }
   return rc;
@@ -747,7 +738,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
 int dbPack(int area, int talk) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
-  if (dbWritable(area, true) != 0) return -4;
+  if (dbWritable(area, true) != 0) return RC_WRITE_FAILED;
   const int a = areaNo(area);
   WorkArea* w = &db[a];
   const std::string fn = t->filename;
@@ -757,7 +748,7 @@ int dbPack(int area, int talk) {
   int rc = dbfPackBegin(*t, packed);
   DbfTable copy;  // the packed table, while it is not yet in place
   if (rc == 0 && packed.temporary && dbfOpen(copy, packed.path) != 0) rc = -4;
-  if (rc == -4) {
+  if (rc == RC_WRITE_FAILED) {
     t->failed = 0;
     writeFailed(fn);
   }
@@ -869,6 +860,6 @@ int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const st
     dbfFld(out, ++k, name, src->typ[f], src->len[f], src->dec[f]);
   }
   dbfFld(out, 0, "", ' ', 0, 0);
-  if (dbfClose(out) == -4) return -2;  // the header did not reach the file
+  if (dbfClose(out) == RC_WRITE_FAILED) return RC_CANNOT_CREATE;  // the header did not reach the file
   return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/filelock.h"
+#include "db/filecache.h"
 
 constexpr int kDbfHeader = 521;      // header bytes; records start here
 constexpr int kDbfMaxFields = 32;
@@ -37,6 +38,8 @@ struct DbfTable {
   int failed = 0;        // a write failed that no one has reported yet: closing gives -4
   int readonly = 0;      // opened for reading only: the file takes no write (every write gives -4)
   FileStamp stamp;       // the file as this handle last saw it, for the work areas' locks
+  FileCacheRef cache;    // the file's bytes, shared with every handle on the same file
+  int held = 0;          // dbfHold was called: closing writes what is held
 };
 
 // Every function returns 0 or a negative code; a closed handle gives -1. A write
@@ -49,6 +52,10 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
 // read-only file system) is opened for reading only.
 int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short header, -3 not a table
 int dbfClose(DbfTable& t);  // closes also when the date stamp cannot be written (-4)
+// For a table written whole (a copy's target, a sort): its writes stay in memory
+// until dbfClose hands them to the system, in large pieces; -4 from dbfClose when
+// they did not all get there.
+void dbfHold(DbfTable& t);
 int dbfReplace(DbfTable& t);  // writes the current record
 int dbfAppend(DbfTable& t);   // a blank record at the end becomes current; -3 when the table is full
 int dbfAppendRow(DbfTable& t, const std::string& image);  // the same, holding these bytes
@@ -75,6 +82,9 @@ int dbfGetRaw(DbfTable& t, int r, std::string& bytes);
 // The record count as the file's header holds it now (the same table open in
 // another area may have added records); rmax is brought up to it.
 int dbfRecCount(DbfTable& t);
+// The file was changed by another process: what is cached of it goes, and the
+// record count is read again.
+void dbfForget(DbfTable& t);
 // Writes the end-of-file mark after the last record and cuts the file there.
 int dbfMarkEnd(DbfTable& t);
 int dbfOPEN(const DbfTable& t);
@@ -85,4 +95,7 @@ int fldno(const DbfTable& t, const std::string& name);  // field index ignoring 
 std::string fldget(const DbfTable& t, int field);       // the field's bytes up to the first zero byte
 std::string fldraw(const DbfTable& t, int field);       // the field's bytes at full width, zero bytes included
 int fldput(DbfTable& t, int field, const std::string& value);  // into the record buffer only
+// The number at the start of a text (blanks, a sign, digits with a point, an
+// exponent), as a numeric field or key takes it; 0 when there is none.
+double leadingNumber(const std::string& text);
 int dbfDispStruc(const DbfTable& t);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/filelock.h"
+#include "db/filecache.h"
 #include "vm/run.h"
 
 constexpr int kNdxPage = 512;
@@ -55,6 +56,8 @@ struct NdxFile {
   int walkdir = 0;              // direction of the current run of steps (1, -1, 0 none)
   unsigned gen = 0;             // stamp of the current descent or run of steps
   std::vector<unsigned> seen;   // per page: the stamp of the last time it was entered
+  FileCacheRef cache;           // the file's pages, shared with every handle on the same file
+  int held = 0;                 // ndxHold was called: closing writes what is held
 };
 
 // 0; -1 cannot create or open, or the expression does not compile; -2 header
@@ -64,7 +67,10 @@ struct NdxFile {
 int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width);
 // An index that exists but cannot be opened for writing is opened for reading only.
 int ndxOpen(NdxFile& h, const std::string& fn);
-int ndxClose(NdxFile& h);
+int ndxClose(NdxFile& h);  // 0; -4 when held pages did not reach the file
+// For an index being built: its pages stay in memory until ndxClose hands them to
+// the system.
+void ndxHold(NdxFile& h);
 int ndxTop(NdxFile& h);     // record number of the first entry; -2 empty; -1 closed
 int ndxBottom(NdxFile& h);  // record number of the last entry; -1 empty or closed
 int ndxFwd(NdxFile& h);     // next entry from the position; -1 at the end
@@ -84,7 +90,8 @@ int ndxAdd(NdxFile& h, int rno, const std::string& text);
 int ndxDel(NdxFile& h, int rno, const std::string& text);  // 0; -1 not in the index
 std::string ndxGetFn(const NdxFile& h);
 std::string ndxGetExpr(const NdxFile& h);
-int ndxDamaged(const NdxFile& h);  // 1 once the open file was found inconsistent
+int ndxDamaged(const NdxFile& h);
+void ndxForget(NdxFile& h);  // another process changed the file: what is cached of it goes  // 1 once the open file was found inconsistent
 void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
 // 1 when two open handles are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);

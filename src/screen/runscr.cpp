@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "screen/scr.h"
 #include "screen/xq7browse.h"
 #include "screen/xq7ed.h"
 #include "screen/xq7edit.h"
 #include "screen/xq7read.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/env.h"
 #include "vm/opcodes.h"
@@ -62,7 +64,7 @@ int OpRead(int, Stack&) {
     inFormat = true;
     int rc = DoFile(fmt);
     inFormat = false;
-    if (rc == -1) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
+    if (rc == RC_FAIL) SetErr("FORMAT FILE CANNOT BE OPENED", fmt);
   }
   Xq7Read();
   return 0;

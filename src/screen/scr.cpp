@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/shell.h"
+#include "core/options.h"
 #include "support/codepage.h"
 #include "support/win.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/options.h"
 #include "db/db.h"
 #include "screen/scr.h"
 #include "screen/xq7edit.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/run.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/error.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
 #include "support/codepage.h"
 #include "support/files.h"
 #include "support/misc.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/options.h"
 #include "db/db.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/values.h"

@@ -8,9 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "core/error.h"
+#include "core/options.h"
 #include "db/db.h"
 #include "screen/scr.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "support/win.h"
 #include "vm/values.h"

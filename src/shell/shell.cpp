@@ -1,5 +1,4 @@
-// Start-up, the interactive command loop, the one-shot run of a command file and
-// the error convention shared by every module.
+// Start-up, the interactive command loop and the one-shot run of a command file.
 #include "shell/shell.h"
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/misc_lex.h"
+#include "core/result.h"
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
@@ -16,23 +16,9 @@
 #include "support/win.h"
 #include "vm/run.h"
 
-int errnum = 0;
-std::optional<std::string> errmsg;
-int g_quit = 0;
-int g_opt[OPT_COUNT];
-StopCause g_stopCause = STOP_NONE;
-std::optional<std::string> g_optval[OPT_COUNT];
-
 constexpr int kMaxCmdLines = 1000;
 constexpr int kMaxCmdSteps = 10000;
 constexpr int kCmdStack = 101;
-
-int SetErr(const std::string& message, const std::string& detail) {
-  if (errnum != 0) return -1;
-  errmsg = message + " " + detail;
-  errnum = 1;
-  return 0;
-}
 
 int SayErr2() {
   if (errmsg) std::printf("%s\n", errmsg->c_str());
@@ -47,9 +33,14 @@ int AppVersion() {
   return 0;
 }
 
+// A command starts with no error pending and nothing stopping its runs.
+static void newCommand() {
+  ErrClear();
+  g_stopCause = STOP_NONE;
+}
+
 // Runs a compiled program and writes the error it recorded, if any.
 static void runAndReport(int rc, const Steps& steps) {
-  g_stopCause = STOP_NONE;
   if (rc == 0) {
     Stack stk = NewStack(kCmdStack);
     doRun(steps, stk);
@@ -70,7 +61,7 @@ static int askAndRun1Cmd() {
   Steps steps;
   const char* prompt = ".";
   int rc = 1;
-  errmsg.reset();
+  newCommand();
   for (;;) {
     if (static_cast<int>(lines.size()) >= kMaxCmdLines) {
       SetErr("BLOCK TOO LONG", "");
@@ -94,7 +85,7 @@ static int askAndRun1Cmd() {
     }
     lines.push_back(line);
     rc = doCompile(0, static_cast<int>(lines.size()), lines, kMaxCmdSteps, steps);
-    if (rc == -2) {
+    if (rc == RC_MORE_LINES) {
       prompt = ">";
       continue;
     }
@@ -107,11 +98,11 @@ static int askAndRun1Cmd() {
 static int runXq7Prog(const std::string& name) {
   std::vector<std::string> lines{"DO " + name};
   Steps steps;
-  errmsg.reset();
+  newCommand();
   int rc = doCompile(0, 1, lines, kMaxCmdSteps, steps);
   runAndReport(rc, steps);
   if (g_stopCause == STOP_INTERRUPT) return 130;
-  if (errnum == 0 || errnum == 998 || g_stopCause == STOP_CANCEL) return 0;
+  if (g_stopCause == STOP_CANCEL || errnum == 0) return 0;
   return 1;
 }
 
@@ -121,10 +112,12 @@ static int runXq7Prog(const std::string& name) {
 // before-image, so that no later write stores half of it.
 static void outOfMemory() {
   dbAbandon();
-  errnum = 0;
+  StopCause cause = g_stopCause;  // kept for the exit status
+  newCommand();
   SetErr("OUT OF MEMORY", "");
   SayErr2();
   errmsg.reset();
+  g_stopCause = cause;
 }
 
 template <class Command>
@@ -154,11 +147,8 @@ static bool isOneName(const std::string& name) {
 
 int xq7main(const char* name) {
   LE_SetBareNameCheck(isOneName);
-  for (int i = 0; i < OPT_COUNT; ++i) {
-    g_opt[i] = 0;
-    g_optval[i].reset();
-  }
-  for (int o : {OPT_CONSOLE, OPT_COLON, OPT_INTENSITY, OPT_TALK, OPT_SCREEN}) g_opt[o] = 1;
+  SetKeyboardCommand(AskAndRun1Cmd);
+  OptInit();
   FpCloseAll();
   RunInit();
   WholeSweep(".");  // temporaries a killed run left behind

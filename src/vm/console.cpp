@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"
@@ -128,7 +129,7 @@ int OpWait(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  int key = g_opt[OPT_TALK] ? AskWait() : OS_WaitKey();
+  int key = Talk() ? AskWait() : OS_WaitKey();
   if (key < 32 || key > 126) key = ' ';
   std::string value = s2qs(std::string(1, static_cast<char>(key)));
   if (f == 1) {

@@ -16,18 +16,14 @@
 #include <fstream>
 
 #include "compiler/compile.h"
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
-
-const char* const g_optname[kOptNames] = {
-    "C0",      "C1",      "C2",     "R1",     "ALTERNATE", "BELL",      "CARRY",   "COLON",
-    "CONFIRM", "CONSOLE", "DATE",   "DEFAULT", "DELETED",  "DEBUG",     "ECHO",    "EJECT",
-    "ESCAPE",  "EXACT",   "FORMAT", "HEADING", "INTENSITY", "LINKAGE",  "MARGIN",  "PRINT",
-    "RAW",     "SCREEN",  "STEP",   "TALK"};
 
 constexpr int kEvalStack = 30;
 constexpr int kExprStack = 32;
@@ -44,10 +40,7 @@ int OpOpt(int sp, Stack& stk) {
     IntErr("1");
     return 0;
   }
-  const std::string& name = stk[sp - used];
-  int opt = -1;
-  for (int i = 0; i < kOptNames; ++i)
-    if (strcasecmp(name.c_str(), g_optname[i]) == 0) opt = i;
+  int opt = OptFind(stk[sp - used]);
   if (opt < 0) {
     SynErr("");
   } else if (n == 2) {
@@ -127,7 +120,7 @@ int OpDspFn(int sp, Stack& stk) {
 
 int DoFile(const std::string& path) {
   std::optional<std::vector<std::string>> lines = ReadLines(OS_MapName(path));
-  if (!lines) return -1;
+  if (!lines) return RC_FAIL;
   int count = static_cast<int>(lines->size());
   Steps steps;
   if (doCompile(1, count, *lines, (count + 250) * 4, steps) == 0) {
@@ -139,22 +132,21 @@ int DoFile(const std::string& path) {
 
 int OpDoCmd(int sp, Stack& stk) {
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
-  if (DoFile(name) == -1) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
+  if (DoFile(name) == RC_FAIL) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
   return _popStk(sp, stk, 1);
 }
 
 int OpCancel(int, Stack&) {
-  if (g_opt[OPT_TALK]) {
+  if (Talk()) {
     std::printf("DO CANCELLED\n");
     std::fflush(stdout);
   }
-  errnum = 1;
   g_stopCause = STOP_CANCEL;
   return 0;
 }
 
 int OpReturn(int, Stack&) {
-  errnum = 999;
+  g_stopCause = STOP_END;
   return 0;
 }
 

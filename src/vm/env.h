@@ -1,12 +1,9 @@
-// The working environment: SET options, command files and the evaluators that
-// compile and run expression texts at run time.
+// The working environment: SET, command files and the evaluators that compile and
+// run expression texts at run time. Calls the compiler, the run loop, the
+// value layer and support.
 #pragma once
 #include <string>
 #include "vm/run.h"
-
-// The SET option names in option-number order (C0 ... TALK).
-constexpr int kOptNames = 28;
-extern const char* const g_optname[kOptNames];
 
 // Compiles and runs a command file; -1 when it cannot be read.
 int DoFile(const std::string& path);

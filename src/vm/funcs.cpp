@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "shell/shell.h"
+#include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/win.h"
@@ -270,20 +270,19 @@ int OpFnTrim(int sp, Stack& stk) {
 int OpFnType3(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "TEST3(str)");
   if (n < 0) return 0;
-  // An error inside the evaluation neither stops the program nor stays behind as
-  // the message of a later stop without one (CANCEL, a table that does not open).
-  int kept = errnum;
-  std::optional<std::string> keptMsg = errmsg;
-  std::string value;
   const char* letter = "U";
-  if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 0, value) == 0 && errnum == 0) {
-    char typ;
-    int len, dec;
-    GetTyp(value, typ, len, dec);
-    letter = typ == 'C' ? "C" : typ == 'N' ? "N" : "L";
+  {
+    // An error inside the evaluation neither stops the program nor stays behind as
+    // the message of a later stop without one (CANCEL, a table that does not open).
+    ErrScope test;
+    std::string value;
+    if (EvalExpr(qs2s(arg(sp, stk, n, 1)), 0, value) == 0 && !test.failed()) {
+      char typ;
+      int len, dec;
+      GetTyp(value, typ, len, dec);
+      letter = typ == 'C' ? "C" : typ == 'N' ? "N" : "L";
+    }
   }
-  errnum = kept;
-  errmsg = keptMsg;
   return result(sp, stk, n, s2qs(letter));
 }
 

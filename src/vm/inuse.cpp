@@ -5,8 +5,9 @@
 
 #include <vector>
 
+#include "core/error.h"
+#include "core/options.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/console.h"

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -95,7 +96,7 @@ static bool readN(std::FILE* fp, unsigned char* b, size_t n) { return std::fread
 static int store(bool keep, const std::string& name, const std::string& stored, char typ, int len, int dec) {
   if (!keep) return 0;
   if (name.find_first_of("*?") == std::string::npos) VarDel(name);
-  if (int rc = VarPut(name, stored); rc != 0) return rc == -3 ? -3 : 0;
+  if (int rc = VarPut(name, stored); rc != 0) return rc == RC_FULL ? RC_FULL : 0;
   int v = VarNum(name);
   VarSetProp(v, VP_TYPE, typ);
   VarSetProp(v, VP_LEN, len);
@@ -168,7 +169,7 @@ static MemOperands memOperands(int sp, const Stack& stk) {
 
 int OpMSave(int sp, Stack& stk) {
   MemOperands o = memOperands(sp, stk);
-  if (Xq7SaveMem(o.fn, o.pattern, o.flag) == -1) SetErr("SAVE FAILED", "");
+  if (Xq7SaveMem(o.fn, o.pattern, o.flag) == RC_FAIL) SetErr("SAVE FAILED", "");
   return _popStk(sp, stk, 3);
 }
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "core/error.h"
+#include "core/options.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -187,7 +188,7 @@ int OpStore(int sp, Stack& stk) {
   if (!nameRef(sp, stk, 1, n, i, j)) return 0;
   Value& value = at(stk, sp - 2 - n);
   PutVal(at(stk, sp - 1 - n).text, i, j, value);
-  if (g_opt[OPT_TALK]) {
+  if (Talk()) {
     SayVal(0, ValText(value));
     SayNL();
   }

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/error.h"
+#include "core/options.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/stack.h"
@@ -47,9 +48,6 @@ std::string& Stack::operator[](size_t i) {
 
 const std::string& Stack::operator[](size_t i) const { return ValText(const_cast<Value&>(cell[i])); }
 int StackCap(const Stack& stk) { return static_cast<int>(stk.size()) - kStackSpare; }
-
-void SynErr(const std::string& detail) { SetErr("*** SYNTAX ERROR ***", detail); }
-void ArgErr(const std::string& usage) { SetErr("ARG ERROR", usage); }
 
 void IntErr(const std::string& detail) {
   char head[64];
@@ -103,33 +101,41 @@ int IL_JPX(int sp, Stack& stk, int& pc) {
   return _popStk(sp, stk, count + 2);
 }
 
-int AskStep() {
+static int (*keyboardCommand)() = nullptr;
+
+void SetKeyboardCommand(int (*command)()) { keyboardCommand = command; }
+
+StopCause AskStep() {
   static bool active = false;
-  if (active) return 0;
+  if (active) return STOP_NONE;
   active = true;
-  int result;
+  StopCause result;
   for (;;) {
     std::printf("SINGLE STEP  Y:=STEP,  N:=KEYBOARD CMD,  ESC:=CANCEL");
     std::fflush(stdout);
     int k = OS_WaitKey();
     std::printf("\n");
     if (g_interrupt) {
-      result = 0;  // Ctrl-C: the run loop stops at once, and says so
+      result = STOP_NONE;  // Ctrl-C: the run loop stops at once, and says so
       break;
     }
     k &= 0x5F;
     if (k == 27) {
-      result = 998;
+      result = STOP_ESCAPE;
       break;
     }
     if (k == 89) {
-      result = 0;
+      result = STOP_NONE;
       break;
     }
-    AskAndRun1Cmd();
+    if (keyboardCommand) {
+      // The typed command reports its own error, which ends only that command.
+      ErrScope own;
+      keyboardCommand();
+    }
     // Ctrl-C in the typed command stops the program being stepped as well.
     if (OS_InputEnded() || g_stopCause == STOP_INTERRUPT) {
-      result = 998;
+      result = STOP_ESCAPE;
       break;
     }
     g_stopCause = STOP_NONE;  // a CANCEL typed here ended only that command
@@ -214,7 +220,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
     default: {
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
       PutVal(st.name, 0, 0, value);
-      if (g_opt[OPT_TALK]) {
+      if (Talk()) {
         SayVal(0, ValText(value));
         SayNL();
       }
@@ -258,8 +264,6 @@ static void stopInterrupted() {
   if (outcol != 0 || OS_LineEditing()) std::printf("\n");
   std::printf("*** INTERRUPTED ***\n");
   std::fflush(stdout);
-  errmsg.reset();
-  errnum = 1;
   g_stopCause = STOP_INTERRUPT;
 }
 
@@ -281,7 +285,9 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
   struct Leave {
     ~Leave() { --runDepth; }
   } leave;
-  errnum = 0;
+  // The run stops at its own first error, also when its caller has one pending,
+  // and at any stop cause.
+  const unsigned errs = ErrMark();
   if (steps.decoded.size() != steps.size()) decode(steps);
   std::span<const OpEntry> table = OpTable();
   const Step* code = steps.decoded.data();
@@ -289,7 +295,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
   int calls[kMaxCalls];
   int depth = 0;
   const int n = static_cast<int>(steps.size());
-  while (errnum == 0) {
+  while (!ErrSince(errs) && g_stopCause == STOP_NONE) {
     // -- Ctrl-C: a program run stops here, between two instructions --
     if (program && g_interrupt) {
       stopInterrupted();
@@ -317,7 +323,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
           push(sp, stk, st.operand);
         break;
-      case OK_STOP: errnum = 999; break;
+      case OK_STOP: g_stopCause = STOP_END; break;
       case OK_LBL: SayLbl(st.operand.text); break;
       case OK_JP: pc = st.n; break;
       case OK_JPF:
@@ -357,7 +363,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         break;
       case OK_MARK:
         if (g_opt[OPT_ECHO]) std::printf("%s\n", st.operand.text.c_str());
-        if (g_opt[OPT_STEP]) errnum = AskStep();
+        if (g_opt[OPT_STEP]) g_stopCause = AskStep();
         break;
       default: {
         if (!e) {
@@ -387,7 +393,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     lastStep = *errstep;
     errstep = &lastStep;
   }
-  if (errnum == 999) errnum = 0;
+  if (g_stopCause == STOP_END) g_stopCause = STOP_NONE;
   return sp;
 }
 

@@ -1,8 +1,13 @@
-// The stack-code interpreter: runs compiled programs and dispatches opcode words.
+// The stack-code interpreter: runs compiled programs and dispatches opcode words,
+// and the reports and prompts every handler uses. Calls the handlers (through the
+// opcode table), the value layer, the work areas and support; the shell only
+// through the keyboard-command hook below.
 #pragma once
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "core/error.h"
 
 // One value of the value stack. Its text form is the typed text every handler
 // sees through the stack's operator[]; a number computed by an operator is kept
@@ -106,11 +111,13 @@ int doRunEx(const std::string& word, int sp, Stack& stk);
 int GetWordD(const std::string& text, int max, std::string& word);
 int IL_JPX(int sp, Stack& stk, int& pc);
 void SayLbl(const std::string& operand);
-int AskStep();
+// The single-step prompt: STOP_NONE to go on, STOP_ESCAPE when Esc cancels the runs.
+StopCause AskStep();
 int AskWait();
+// The command the single-step prompt runs for any key but Y and Esc: the shell's
+// one interactive command, set at start-up. Without one the key asks again.
+void SetKeyboardCommand(int (*command)());
 
-void SynErr(const std::string& detail);
-void ArgErr(const std::string& usage);
 void IntErr(const std::string& detail);
 int DbChk();
 int _popStk(int sp, Stack& stk, int n);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error.h"
 #include "db/db.h"
-#include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/run.h"
 #include "vm/vars.h"

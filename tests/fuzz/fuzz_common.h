@@ -41,13 +41,9 @@ inline void ResetState() {
   dbReset();
   VarClear();
   FpCloseAll();
-  for (int i = 0; i < OPT_COUNT; ++i) {
-    g_opt[i] = 0;
-    g_optval[i].reset();
-  }
-  for (int o : {OPT_CONSOLE, OPT_COLON, OPT_INTENSITY, OPT_TALK, OPT_SCREEN}) g_opt[o] = 1;
-  errnum = 0;
-  errmsg.reset();
+  OptInit();
+  ErrClear();
+  g_stopCause = STOP_NONE;  // a CANCEL of the last input stops no run of this one
   g_quit = 0;
 }
 

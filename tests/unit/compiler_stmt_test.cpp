@@ -11,7 +11,7 @@
 // The linked program of the lines, markers off, without its final END, joined by "|".
 static std::string Prog(std::vector<std::string> lines, int* rc = nullptr, int markers = 0) {
   Steps steps;
-  errmsg.reset();
+  ErrClear();
   int r = doCompile(markers, static_cast<int>(lines.size()), lines, 10000, steps);
   if (rc) *rc = r;
   if (r != 0) return "";

@@ -19,8 +19,8 @@ struct Result {
 Result Exec(std::vector<std::string> prog) {
   prog.push_back("END");
   Stack stk = NewStack(30);
-  errnum = 0;
-  errmsg.reset();
+  ErrClear();
+  g_stopCause = STOP_NONE;
   CaptureStdout cap;
   int sp = doRun1(prog, 0, stk);
   return {sp, errmsg.value_or(""), cap.Take()};
@@ -111,12 +111,14 @@ TEST(Env, ProgramControl) {
   g_opt[OPT_TALK] = 1;
   Result r = Exec({"CANCEL", "PUSH 1"});
   EXPECT_EQ(r.out, "DO CANCELLED\n");
-  EXPECT_EQ(errnum, 1);
+  EXPECT_EQ(g_stopCause, STOP_CANCEL);  // stops every run, and is no error
+  EXPECT_EQ(errnum, 0);
   EXPECT_EQ(r.msg, "");
   EXPECT_EQ(r.sp, 0);
   g_opt[OPT_TALK] = 0;
   EXPECT_EQ(Exec({"CANCEL"}).out, "");
   r = Exec({"RETURN", "PUSH 1"});
+  EXPECT_EQ(g_stopCause, STOP_NONE);  // the run it ended clears it
   EXPECT_EQ(errnum, 0);
   EXPECT_EQ(r.sp, 0);
   g_quit = 0;

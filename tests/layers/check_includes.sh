@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Checks the include graph of the sources: no file reaches itself through its
+# includes, and the lower layers never include the upper ones. core/ includes only
+# core/; support/ only core/ and support/; db/ only core/, support/ and db/, apart
+# from the arrows listed in KNOWN (still to be removed); and nothing but shell/
+# includes shell/. Usage: check_includes.sh <src folder>
+set -u
+src=${1:?usage: check_includes.sh <src folder>}
+cd "$src" || exit 2
+
+# Arrows from db/ into the run time and the compiler that are still there. An
+# arrow that goes away must leave this list too, so that it cannot come back.
+KNOWN="
+db/db.cpp vm/env.h
+db/db.cpp vm/values.h
+db/ndx.cpp compiler/compile.h
+db/ndx.cpp vm/bcd.h
+db/ndx.h vm/run.h
+"
+
+fail=0
+edges=$(grep -H -o '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' $(find . -name '*.cpp' -o -name '*.h' | sort) |
+  sed -E 's|^\./||; s|:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"$| \1|')
+
+# Every file with an arrow to itself in the pairs of tsort's input.
+if ! loop=$(printf '%s\n' "$edges" | awk '{print $1, $1; print $2, $1}' | tsort 2>&1 >/dev/null); then
+  echo "include cycle:"
+  echo "$loop"
+  fail=1
+fi
+
+allowed() {  # from-folder to-folder
+  case "$1" in
+    core) [[ $2 == core ]] ;;
+    support) [[ $2 == core || $2 == support ]] ;;
+    db) [[ $2 == core || $2 == support || $2 == db ]] ;;
+    shell) true ;;
+    *) [[ $2 != shell ]] ;;
+  esac
+}
+
+seen=""
+while read -r from to; do
+  [[ -z $from ]] && continue
+  [[ $to != */* ]] && continue  # a header beside the file
+  if ! allowed "${from%%/*}" "${to%%/*}"; then
+    if grep -qxF "$from $to" <<<"$KNOWN"; then
+      seen+="$from $to"$'\n'
+    else
+      echo "layer violation: $from includes $to"
+      fail=1
+    fi
+  fi
+done <<<"$edges"
+
+while read -r arrow; do
+  [[ -z $arrow ]] && continue
+  if ! grep -qxF "$arrow" <<<"$seen"; then
+    echo "known arrow no longer there, drop it from KNOWN: $arrow"
+    fail=1
+  fi
+done <<<"$KNOWN"
+
+exit $fail
