@@ -63,12 +63,13 @@ prog[appendfrom]=$'USE A\nAPPEND FROM T FOR ID > 10'; kind[appendfrom]=append; f
 # The same SAVE 300 times over the old file.
 prog[save]=$'USE T\nCOUNT TO ALLREC\nSTORE 0 TO N\nDO WHILE N < 300\nSTORE N + 1 TO N\nSAVE TO M ALL LIKE A*\nENDDO'
 kind[save]=whole; file[save]=M.mem
-prog[replace]=$'USE T\nDO WHILE .NOT. EOF()\nREPLACE NAME WITH "X" + MID(NAME, 2, 9)\nSKIP\nENDDO'
+prog[replace]=$'USE T INDEX TN\nDO WHILE .NOT. EOF()\nREPLACE ID WITH 99999 - ID\nSKIP\nENDDO'
 kind[replace]=replace; file[replace]=T.dbf
 
-# What every file must still do after a kill: open, and the index walk to its end.
-printf '%s\n' 'USE T INDEX TN' 'GO BOTTOM' '? "T", RECCOUNT()' 'RESTORE FROM M' '? "M", TYPE("OLD")' \
-  'USE A' '? "A", RECCOUNT()' 'USE C' '? "C", RECCOUNT()' 'USE S' '? "S", RECCOUNT()' > opens.cmd
+# What every file must still do after a kill: open, and the index walk to its end
+# and count the table's records once each (a COUNT through it).
+printf '%s\n' 'USE T INDEX TN' 'GO BOTTOM' 'COUNT' 'USE T' 'COUNT' 'RESTORE FROM M' \
+  'USE A' 'COUNT' 'USE C' 'COUNT' 'USE S' 'COUNT' > opens.cmd
 
 fresh() { rm -f ./*.dbf ./*.ndx ./*.mem .xq7tmp-*; cp base/* .; }
 
@@ -95,18 +96,14 @@ for op in "${ops[@]}"; do
     [ "$status" = 137 ] && killed=$((killed + 1))
     result=$(python3 "$check_py" "${kind[$op]}" "${file[$op]}" 2>&1)
     out=$("$xq7" opens 2>&1 || true)
-    if grep -q -e 'CANNOT' -e 'DOES NOT EXIST' -e 'DAMAGED' -e 'NOT FOUND' <<<"$out"; then
-      # PACK killed after the packed table is in place and before its index is
-      # rebuilt leaves the index to REINDEX.
-      if [ "$op" = pack ] && [ "$result" = new ] && ! grep -q -e 'CANNOT' -e 'DOES NOT EXIST' <<<"$out"; then
-        result="new, index to rebuild"
-      else
-        result="$result; files: $(tr '\n' ' ' <<<"$out")"
-      fi
+    counts=$(grep '^COUNT = ' <<<"$out" | head -2 | uniq | wc -l || true)
+    if grep -q -e 'CANNOT' -e 'DOES NOT EXIST' -e 'DAMAGED' -e 'NOT FOUND' -e 'ERROR' <<<"$out" ||
+      [ "$(grep -c '^COUNT = ' <<<"$out" || true)" != 5 ] || [ "$counts" != 1 ]; then
+      result="$result; files: $(tr '\n' ' ' <<<"$out")"
     fi
     if ls -A | grep -q '^\.xq7tmp-'; then result="$result; a temporary left after the next start"; fi
     case $result in
-      old | new | part | "new, index to rebuild") ;;
+      old | new | part) ;;
       *) failures=$((failures + 1)); echo "FAIL $op round $i (killed after ${delay}s): $result" ;;
     esac
     seen[$result]=$(( ${seen[$result]:-0} + 1 ))

@@ -62,7 +62,6 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
   if (s == FileSeen::Replaced) {
     flUnlock(table, t.fp.get(), false, t.stamp);
     int rno = t.rno;
-    std::string row = t.row;
     if (dbfOpen(t, std::string(t.filename)) != 0) return;
     flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
     if (dbfSkipTo(t, rno) != 0) t.eof = 1;
