@@ -291,39 +291,49 @@ struct Child {
   std::string msg;  // the message the last command recorded
 };
 
-// Runs commands in a child process, with a test hook armed or a file-size limit
-// that stands for a full disk (writes past it fail), as the hook or the limit
-// leaves it: killed, or ended with the last command's message.
-Child RunChild(const std::vector<std::string>& cmds, const std::string& hook, long fsize) {
+// Runs body in a child process: the text it gives back, and the child's status.
+std::pair<std::string, int> InChild(const std::function<std::string()>& body) {
   int out[2];
   EXPECT_EQ(pipe(out), 0);
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     close(out[0]);
+    std::string text = body();
+    ssize_t n = write(out[1], text.data(), text.size());
+    _exit(n == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {text, status};
+}
+
+// Runs commands in a child process, with a test hook armed or a file-size limit
+// that stands for a full disk (writes past it fail), as the hook or the limit
+// leaves it: killed, or ended with the last command's message.
+Child RunChild(const std::vector<std::string>& cmds, const std::string& hook, long fsize) {
+  auto [msg, status] = InChild([&] {
     if (fsize > 0) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit rl = {static_cast<rlim_t>(fsize), static_cast<rlim_t>(fsize)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
     TestHookArm(hook);
-    std::string msg;
-    for (const std::string& c : cmds) msg = Cmd(c);
+    std::string last;
+    for (const std::string& c : cmds) last = Cmd(c);
     TestHookArm("");
-    ssize_t n = write(out[1], msg.data(), msg.size());
-    _exit(n == static_cast<ssize_t>(msg.size()) ? 0 : 1);
-  }
-  close(out[1]);
+    return last;
+  });
   Child c;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) c.msg.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  c.msg = msg;
   c.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   return c;
 }
-
 
 }  // namespace
 
@@ -489,31 +499,18 @@ namespace {
 // command's message and, after it, "count/record/first field/deleted" of the
 // selected area, one line per command.
 std::string RunReadOnly(const std::vector<std::string>& cmds) {
-  int out[2];
-  EXPECT_EQ(pipe(out), 0);
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
+  auto [lines, status] = InChild([&] {
     if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
-    std::string lines;
+    std::string text;
     for (const std::string& c : cmds) {
-      lines += Cmd(c);
-      lines += " " + std::to_string(dbRMAX(-1)) + "/" + std::to_string(dbRECNO(-1)) + "/" + dbVal(-1, 0) + "/" +
-               std::to_string(dbDELETED(-1)) + "\n";
+      text += Cmd(c);
+      text += " " + std::to_string(dbRMAX(-1)) + "/" + std::to_string(dbRECNO(-1)) + "/" + dbVal(-1, 0) + "/" +
+              std::to_string(dbDELETED(-1)) + "\n";
     }
-    ssize_t n = write(out[1], lines.data(), lines.size());
-    _exit(n == static_cast<ssize_t>(lines.size()) ? 0 : 1);
-  }
-  close(out[1]);
-  std::string got;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return text;
+  });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  return got;
+  return lines;
 }
 
 }  // namespace
