@@ -58,12 +58,12 @@ static bool _ndxStale[kAreas][kNdxSlots];  // the slot's position may no longer 
 AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive(excl) {
   if (!w || !w->table.fp) return;
   DbfTable& t = w->table;
-  FileSeen s = flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
+  FileSeen s = flLock(table, t.fp.get(), exclusive, t.stamp);
   if (s == FileSeen::Replaced) {
     flUnlock(table, t.fp.get(), false, t.stamp);
     int rno = t.rno;
     if (dbfOpen(t, std::string(t.filename)) != 0) return;
-    flLock(table, t.fp.get(), exclusive, OS_MapName(t.filename), t.stamp);
+    flLock(table, t.fp.get(), exclusive, t.stamp);
     if (dbfSkipTo(t, rno) != 0) t.eof = 1;
   } else if (s == FileSeen::Changed) {
     dbfForget(t);
@@ -72,11 +72,11 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
   nndx = indexes ? w->nndx : std::min(w->nndx, 1);
   for (int i = 0; i < nndx; ++i) {
     NdxFile& h = w->ndx[i];
-    s = flLock(ndx[i], h.fp.get(), exclusive, OS_MapName(h.fn), h.stamp);
+    s = flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
     if (s == FileSeen::Replaced) {
       flUnlock(ndx[i], h.fp.get(), false, h.stamp);
       if (ndxOpen(h, std::string(h.fn)) != 0) continue;
-      flLock(ndx[i], h.fp.get(), exclusive, OS_MapName(h.fn), h.stamp);
+      flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
     }
     if (s == FileSeen::Changed) ndxForget(h);
     if (s != FileSeen::Same) _ndxStale[a][i] = true;

@@ -24,7 +24,9 @@ static std::map<std::pair<dev_t, ino_t>, Held> held;
 
 static long long ns(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
-static FileStamp stampOf(const struct stat& st) { return {static_cast<long long>(st.st_size), ns(st.st_mtim)}; }
+static FileStamp stampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, static_cast<long long>(st.st_size), ns(st.st_mtim)};
+}
 
 static int setLock(int fd, short type) {
   struct flock f = {};
@@ -40,43 +42,53 @@ static int setLock(int fd, short type) {
   }
 }
 
-FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const std::string& path, const FileStamp& seen) {
+FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen) {
   l = FileLock{};
+  if (!fp) return FileSeen::Same;
+  const int fd = fileno(fp);
   struct stat st;
-  if (!fp || fstat(fileno(fp), &st) != 0) return FileSeen::Same;
-  int fd = fileno(fp);
-  if (exclusive && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) exclusive = false;
-  Held& h = held[{st.st_dev, st.st_ino}];
-  if (h.count == 0 || (exclusive && !h.exclusive)) {
-    if (setLock(fd, exclusive ? F_WRLCK : F_RDLCK) == 0) h.exclusive = h.exclusive || exclusive;
+  FileStamp key = seen;
+  if (key.ino == 0) {  // not seen yet
+    if (fstat(fd, &st) != 0) return FileSeen::Same;
+    key = stampOf(st);
   }
+  if (exclusive && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) exclusive = false;
+  Held& h = held[{key.dev, key.ino}];
+  if ((h.count == 0 || (exclusive && !h.exclusive)) && setLock(fd, exclusive ? F_WRLCK : F_RDLCK) == 0)
+    h.exclusive = h.exclusive || exclusive;
   ++h.count;
-  l = {st.st_dev, st.st_ino, true, exclusive};
-  struct stat now, named;
-  if (fstat(fd, &now) != 0) return FileSeen::Same;
-  if (stat(path.c_str(), &named) == 0 && (named.st_dev != now.st_dev || named.st_ino != now.st_ino))
-    return FileSeen::Replaced;
-  return stampOf(now) == seen ? FileSeen::Same : FileSeen::Changed;
+  l.held = true;
+  l.exclusive = exclusive;
+  l.at = key;
+  if (fstat(fd, &st) != 0) return FileSeen::Same;
+  l.at = stampOf(st);
+  if (st.st_nlink == 0) return FileSeen::Replaced;
+  return l.at == seen ? FileSeen::Same : FileSeen::Changed;
 }
 
 void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen) {
   if (!l.held) return;
   l.held = false;
   struct stat st;
-  bool same = fp && fstat(fileno(fp), &st) == 0 && st.st_dev == l.dev && st.st_ino == l.ino;
+  bool same = fp != nullptr;
   if (same && wrote) {
-    // Two changes within one tick of the file system's clock would leave the same
-    // time: the new time is after both the clock and the time the file had.
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    long long t = std::max(ns(now), ns(st.st_mtim) + 1);
-    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(t / 1000000000LL), static_cast<long>(t % 1000000000LL)}};
-    // Only the owner may set a time of its choosing; anyone who writes may set now.
-    if (futimens(fileno(fp), times) != 0) futimens(fileno(fp), nullptr);
-    fstat(fileno(fp), &st);
+    same = fstat(fileno(fp), &st) == 0 && st.st_dev == l.at.dev && st.st_ino == l.at.ino;
+    if (same) {
+      // Two changes within one tick of the file system's clock would leave the same
+      // time: the new time is after both the clock and the time the file had.
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      long long t = std::max(ns(now), ns(st.st_mtim) + 1);
+      struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(t / 1000000000LL), static_cast<long>(t % 1000000000LL)}};
+      // Only the owner may set a time of its choosing; anyone who writes may set now.
+      if (futimens(fileno(fp), times) != 0) futimens(fileno(fp), nullptr);
+      fstat(fileno(fp), &st);
+      seen = stampOf(st);
+    }
+  } else if (same) {
+    seen = l.at;
   }
-  if (same) seen = stampOf(st);
-  auto it = held.find({l.dev, l.ino});
+  auto it = held.find({l.at.dev, l.at.ino});
   if (it == held.end() || --it->second.count > 0) return;
   held.erase(it);
   if (same) setLock(fileno(fp), F_UNLCK);

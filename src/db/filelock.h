@@ -2,14 +2,15 @@
 // holds the file exclusively for its span, every read shares it, so that two
 // processes never see each other's change half made. A handle remembers what it
 // last saw of its file (its stamp); a file changed since by anyone else shows a
-// new stamp when the lock is taken, and the handle then reads its header again.
+// new stamp when the lock is taken, and the handle then reads it again.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdio>
-#include <string>
 
 struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
   long long size = -1, mtime = -1;  // mtime in nanoseconds
   bool operator==(const FileStamp&) const = default;
 };
@@ -18,18 +19,16 @@ struct FileStamp {
 enum class FileSeen { Same, Changed, Replaced };
 
 struct FileLock {
-  dev_t dev = 0;
-  ino_t ino = 0;
   bool held = false;
   bool exclusive = false;
+  FileStamp at;  // the file when the lock was taken
 };
 
 // Locks the file open on fp, waiting for other processes to let go; the locks of
 // one process on one file nest, by device and inode. A handle opened for reading
-// only shares the file. Replaced: the path (as opened) names another file now, one
-// written whole over it; Changed: the stamp is not the one seen.
-FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const std::string& path, const FileStamp& seen);
+// only shares the file. Replaced: the file has no name any more (another was
+// written whole in its place); Changed: the stamp is not the one seen.
+FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen);
 // Lets go. wrote: the file was written under the lock; its modification time is
-// then moved past any other process can have seen. seen becomes the file's stamp
-// (when fp is still open on the locked file).
+// then moved past any other process can have seen. seen becomes the file's stamp.
 void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen);

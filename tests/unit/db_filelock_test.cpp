@@ -86,3 +86,39 @@ TEST(SharedFiles, AppendersKeepEveryRecordAndTheIndexAReaderSeesNoDamage) {
   ndxClose(h);
   dbfClose(t);
 }
+
+// Another process packs the table this one has open with its index: the next read
+// here opens the packed files and walks their records.
+TEST(SharedFiles, FilesPackedByAnotherProcessAreOpenedAgain) {
+  TempDir tmp;
+  {
+    DbfTable t;
+    ASSERT_EQ(dbfCreate(t, "T"), 0);
+    dbfFld(t, 1, "NAME", 'C', 4, 0);
+    dbfFld(t, 0, "", ' ', 0, 0);
+    for (const char* name : {"EEEE", "AAAA", "DDDD", "BBBB", "CCCC"}) {
+      dbfAppend(t);
+      fldput(t, 0, name);
+      if (name[0] == 'A' || name[0] == 'D') t.row[0] = '*';
+      dbfReplace(t);
+    }
+    dbfClose(t);
+  }
+  dbReset();
+  ASSERT_EQ(Cmd("USE T"), "");
+  ASSERT_EQ(Cmd("INDEX ON NAME TO TN"), "");
+  ASSERT_EQ(Cmd("USE T INDEX TN"), "");
+  EXPECT_EQ(dbRMAX(-1), 5);
+  WriteFile("P.cmd", "USE T INDEX TN\nPACK\n");
+  EXPECT_EQ(Wait(Spawn("DO P")), 0);
+  ASSERT_EQ(Cmd("GO TOP"), "");
+  std::string walked;
+  for (int i = 0; i < 10 && !dbEOF(-1); ++i) {
+    walked += dbVal(-1, 0) + " ";
+    dbSkip(-1, 1);
+  }
+  EXPECT_EQ(walked, "BBBB CCCC EEEE ");
+  EXPECT_EQ(dbRMAX(-1), 3);
+  EXPECT_EQ(dbNdxDamaged(-1), -1);
+  dbReset();
+}
