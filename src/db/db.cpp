@@ -746,7 +746,7 @@ int dbPack(int area, int talk) {
   WholeFile packed;
   int rc = dbfPackBegin(*t, packed);
   DbfTable copy;  // the packed table, while it is not yet in place
-  if (rc == 0 && packed.temporary && dbfOpen(copy, packed.path) != 0) rc = -4;
+  if (rc == 0 && packed.temporary && dbfOpen(copy, packed.path) != 0) rc = RC_WRITE_FAILED;
   if (rc == RC_WRITE_FAILED) {
     t->failed = 0;
     writeFailed(fn);
@@ -771,9 +771,9 @@ int dbPack(int area, int talk) {
     bool done = false;
     if (WholeBegin(*built.back(), path) != 0) {
       writeFailed(ifn);
-      rc = -4;
+      rc = RC_WRITE_FAILED;
     } else if (buildIndex(expr, ifn, *built.back(), talk, done) != 0 || !done) {
-      rc = -4;
+      rc = RC_WRITE_FAILED;
     }
     complete = rc == 0;
   }
