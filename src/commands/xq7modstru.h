@@ -10,6 +10,6 @@ int Xq7ModiStru();
 int edScrn(int row0, int col, int count, std::vector<std::string>& lines, int first);
 // Creates the table file from structure lines, up to the first blank one; refused
 // lines are reported and left out. 0, or -1 when the file cannot be created.
-int _CrDbf(const std::string& file, int count, const std::vector<std::string>& lines);
+int CreateTableFromLines(const std::string& file, int count, const std::vector<std::string>& lines);
 // The form line of a field: "%-10s %c  %03d  %03d  ".
 std::string StruLine(const std::string& name, int type, int width, int dec);

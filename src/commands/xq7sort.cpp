@@ -30,10 +30,10 @@ struct SortKey {
   int descending;
 };
 
-static void _swapRKV(SortEntry& a, SortEntry& b) { std::swap(a, b); }
+static void swapEntries(SortEntry& a, SortEntry& b) { std::swap(a, b); }
 
 // True when entry a must come before entry b.
-static bool _before(const SortKey& k, const SortEntry& a, const SortEntry& b) {
+static bool sortsBefore(const SortKey& k, const SortEntry& a, const SortEntry& b) {
   int c;
   if (k.numeric)
     c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
@@ -51,18 +51,18 @@ struct Keys {
   SortEntry& at(int r) { return e[static_cast<size_t>(r - base)]; }
 };
 
-static void _shortRun(Keys& v, const SortKey& k, int lo, int hi) {
+static void shortRun(Keys& v, const SortKey& k, int lo, int hi) {
   for (int i = lo; i <= hi; ++i)
     for (int j = i + 1; j <= hi; ++j)
-      if (_before(k, v.at(j), v.at(i))) _swapRKV(v.at(i), v.at(j));
+      if (sortsBefore(k, v.at(j), v.at(i))) swapEntries(v.at(i), v.at(j));
 }
 
-static void _merge(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2) {
+static void mergeRuns(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2) {
   std::vector<SortEntry> out;
   out.reserve(static_cast<size_t>(hi2 - lo1 + 1));
   int i1 = lo1, i2 = lo2;
   while (i1 <= hi1 && i2 <= hi2) {
-    if (_before(k, v.at(i1), v.at(i2)))
+    if (sortsBefore(k, v.at(i1), v.at(i2)))
       out.push_back(std::move(v.at(i1++)));
     else
       out.push_back(std::move(v.at(i2++)));
@@ -72,23 +72,23 @@ static void _merge(Keys& v, const SortKey& k, int lo1, int hi1, int lo2, int hi2
   for (size_t i = 0; i < out.size(); ++i) v.at(lo1 + static_cast<int>(i)) = std::move(out[i]);
 }
 
-static void _sortRange(Keys& v, const SortKey& k, int lo, int hi) {
+static void sortRange(Keys& v, const SortKey& k, int lo, int hi) {
   int n = hi - lo + 1;
   if (n < 2) return;
   if (n <= kShortRun) {
-    _shortRun(v, k, lo, hi);
+    shortRun(v, k, lo, hi);
     return;
   }
   int mid = lo + (hi - lo) / 2;
-  _sortRange(v, k, lo, mid);
-  _sortRange(v, k, mid + 1, hi);
-  _merge(v, k, lo, mid, mid + 1, hi);
+  sortRange(v, k, lo, mid);
+  sortRange(v, k, mid + 1, hi);
+  mergeRuns(v, k, lo, mid, mid + 1, hi);
 }
 
 // Only the keys are held in memory. The records that move are copied to scratch
 // slots past the end of the table, then from there onto their new places; the
 // file is then cut after its end-of-file mark. -4 when a write failed.
-int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
+int SortRecords(DbfTable& t, int field, int lo, int hi, int descending) {
   if (hi - lo + 1 < 2) return 0;
   SortKey k{field, t.typ[field] == 'N', descending};
   Keys v{{}, lo};
@@ -99,7 +99,7 @@ int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
     v.at(r).key = fldget(t, field);
     if (k.numeric) v.at(r).num = std::atof(v.at(r).key.c_str());
   }
-  _sortRange(v, k, lo, hi);
+  sortRange(v, k, lo, hi);
   std::string row;
   int scratch = t.rmax + 1;
   for (int r = lo; r <= hi; ++r) {
@@ -133,7 +133,7 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
     return -2;
   }
   int field = fldno(t, key);
-  int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
+  int r = field < 0 ? -1 : SortRecords(t, field, 1, t.rmax, descending);
   if ((dbfClose(t) == RC_WRITE_FAILED && r >= 0) || r == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
@@ -151,5 +151,5 @@ int OpSort(int sp, Stack& stk) {
     else if (r == 0 && Talk())
       std::printf("SORT COMPLETE\n");
   }
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }

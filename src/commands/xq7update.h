@@ -10,4 +10,4 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
 
 // Order of a master key m and a transaction key t: numeric keys (type 'N') by value,
 // others byte by byte with trailing blanks ignored. Negative, 0 or positive.
-int _compare(char type, const std::string& m, const std::string& t);
+int CompareKeys(char type, const std::string& m, const std::string& t);

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 // Each rule returns 1 and its code text when it matches at pos (pos then moves past
 // what it matched), else 0 with pos unchanged.

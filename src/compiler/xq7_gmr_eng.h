@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 namespace gmr {
 

@@ -32,6 +32,6 @@ std::string StrFmChr(char ch, int n);  // n copies of ch
 
 // The character ch filtered through picture character t, or -1 when t does not
 // accept it (t 0 stands for the end of the picture).
-int _trans(int ch, int t);
+int PictureFilter(int ch, int t);
 // Blanks every buffer character that its picture position would not accept.
-int _prep(std::string& buffer, const std::string& picture);
+int PictureBlank(std::string& buffer, const std::string& picture);

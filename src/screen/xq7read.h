@@ -21,7 +21,7 @@ constexpr int kMaxGets = 63;
 
 // The display text of a value of the given type: numbers with "% *.*f" (stars
 // before the point when that comes out longer than the value text).
-std::string _fmt(const std::string& value, char type, int len, int dec);
+std::string GetDisplayText(const std::string& value, char type, int len, int dec);
 
 ScreenVar svNew();
 std::optional<ScreenVar> svGetDb(const std::string& name);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 #include "core/result.h"
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
 #include "support/wholefile.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/run.h"
 
 constexpr int kMaxCmdLines = 1000;
@@ -149,7 +149,6 @@ int xq7main(const char* name) {
   LE_SetBareNameCheck(isOneName);
   SetKeyboardCommand(AskAndRun1Cmd);
   OptInit();
-  FpCloseAll();
   RunInit();
   WholeSweep(".");  // temporaries a killed run left behind
   int status = 0;
@@ -165,7 +164,6 @@ int xq7main(const char* name) {
   }
   // Tables still open are closed, so that their headers are brought up to date.
   dbReset();
-  FpCloseAll();
   std::fflush(stdout);
   return status;
 }

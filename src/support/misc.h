@@ -25,7 +25,6 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 
 // Word readers; each returns the index in s just after what it read.
 int GetWord(std::string_view s, int max, std::string& word);
-int GetWordX(std::string_view s, int max, std::string& word);
 int GetWords(std::string_view s, int max, std::vector<std::string>& words);  // returns the count
 
 // Binary search of key among n names sorted without regard to case; -1 when absent.
@@ -36,6 +35,3 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
 // name with ext (".dbf") appended when its file-name part has no ".".
 std::string FnExtDflt(const std::string& name, const std::string& ext);
-
-// Removes the switch (compared without regard to case) from the arguments; 1 when found.
-int ArgGet(std::vector<std::string>& args, std::string_view sw);

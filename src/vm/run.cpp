@@ -15,7 +15,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/stack.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
 #include "vm/optable.h"
@@ -61,7 +61,7 @@ int DbChk() {
   return 0;
 }
 
-int _popStk(int sp, Stack& stk, int n) {
+int PopOperands(int sp, Stack& stk, int n) {
   for (int i = 1; i <= n && sp - i >= 0; ++i) {
     Value& v = stk.cell[static_cast<size_t>(sp - i)];
     v.text.clear();
@@ -98,7 +98,7 @@ int IL_JPX(int sp, Stack& stk, int& pc) {
   int count = static_cast<int>(std::atof(stk[sp - 2].c_str()));
   if (count < 0 || count + 2 > sp) return -(count + 2);
   if (k >= 1 && k <= count) pc = std::atoi(stk[sp - 2 - count + (k - 1)].c_str());
-  return _popStk(sp, stk, count + 2);
+  return PopOperands(sp, stk, count + 2);
 }
 
 static int (*keyboardCommand)() = nullptr;
@@ -224,7 +224,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
         SayVal(0, ValText(value));
         SayNL();
       }
-      sp += _popStk(sp, stk, 1);
+      sp += PopOperands(sp, stk, 1);
     }
   }
   return true;
@@ -329,7 +329,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       case OK_JPF:
         // False: the number truncated toward zero is 0.
         if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = st.n;
-        sp += _popStk(sp, stk, 1);
+        sp += PopOperands(sp, stk, 1);
         break;
       case OK_JPX: sp += IL_JPX(sp, stk, pc); break;
       case OK_CMP: sp += OpCmp(st.n, sp, stk); break;
@@ -357,7 +357,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         if (st.n < 0) {
           IntErr("BAD OPERAND");
         } else {
-          if (st.n <= sp) _popStk(sp, stk, st.n);
+          if (st.n <= sp) PopOperands(sp, stk, st.n);
           sp -= st.n;
         }
         break;
@@ -400,7 +400,6 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
 int doRun(const Steps& steps, Stack& stk) {
   nextRunIsProgram = true;
   int sp = doRun1(steps, 0, stk);
-  _popStk(std::min(sp, static_cast<int>(stk.size())), stk, sp);
-  FpCloseAll();
+  PopOperands(std::min(sp, static_cast<int>(stk.size())), stk, sp);
   return 0;
 }

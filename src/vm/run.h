@@ -120,5 +120,5 @@ void SetKeyboardCommand(int (*command)());
 
 void IntErr(const std::string& detail);
 int DbChk();
-int _popStk(int sp, Stack& stk, int n);
+int PopOperands(int sp, Stack& stk, int n);
 int RunInit();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 // 1 when token is pattern (upper case), or a prefix of it of at least four letters.
 int Match4(std::string_view token, std::string_view pattern);
