@@ -30,13 +30,18 @@ bool RunRecExpr(const RecExpr& e, std::string& value) {
   return e.ok && RunExpr(e.code, value) == 0;
 }
 
+RecExpr CompileFor(const std::string& text) { return CompileRecExpr(isBlank(text) ? "1=1" : text); }
+
 bool CondHolds(const RecExpr& cond) {
   std::string v;
   return RunRecExpr(cond, v) && errnum == 0 && L_FmVTLD(v) != 0;
 }
 
 int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act) {
-  RecExpr cond = CompileRecExpr(forText);
+  return ScopedWalk(CompileFor(forText), start, count, act);
+}
+
+int ScopedWalk(const RecExpr& cond, int start, int count, const std::function<void()>& act) {
   if (!cond.ok) return -1;
   // A scope from the current record (NEXT, the default of DELETE and RECALL) is
   // empty when there is none, as after a FIND that found nothing (RECNO() 0): a

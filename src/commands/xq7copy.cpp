@@ -3,9 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
-#include "compiler/compile.h"
+#include "commands/rundb.h"
 #include "core/error.h"
 #include "core/options.h"
 #include "core/result.h"
@@ -15,28 +16,9 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "vm/env.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
-
-constexpr int kForCodeMax = 50;  // code lines of a compiled FOR condition
-
-int ForCompile(const std::string& text, ForCond& cond) {
-  const std::string src = isBlank(text) ? "1=1" : text;
-  if (doEval(src, kForCodeMax, cond.code) != 0 || cond.code.empty()) {
-    if (!errnum) SynErr(src);
-    return -1;
-  }
-  return 0;
-}
-
-int ForHolds(const ForCond& cond) {
-  std::string result;
-  int r = RunExpr(cond.code, result);
-  if (errnum) return -1;
-  return r == 0 && L_FmVTLD(result) ? 1 : 0;
-}
 
 int OpdInt(const std::string& text) { return static_cast<int>(std::atof(text.c_str())); }
 
@@ -97,24 +79,16 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
   return line;
 }
 
-// The walk shared by both copies: visits the scope of the selected area and calls
-// put for every record that passes FOR and SET DELETED. Returns the count copied,
-// or -1 when the walk stopped on an error.
-template <typename Put>
-static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
+// The walk of both copies: calls put for every record of the scope that passes
+// FOR and SET DELETED. The count copied, or -1 when the walk stopped on an error
+// (put records its own).
+static int copyWalk(int start, int count, const RecExpr& cond, const std::function<int()>& put) {
   int copied = 0;
-  if (start == 0 && dbRECNO(-1) == 0) return copied;  // no current record: NEXT copies none
-  dbSkipTo(-1, start);
-  for (int i = 0; i < count && !dbEOF(-1);) {
-    int holds = ForHolds(cond);
-    if (holds < 0) return -1;
-    if (holds && !(g_opt[OPT_DELETED] && dbDELETED(-1))) {
-      if (put() != 0) return -1;
-      ++copied;
-    }
-    if (++i < count) dbSkip(-1, 1);
-  }
-  return copied;
+  ScopedWalk(cond, start, count, [&] {
+    if (g_opt[OPT_DELETED] && dbDELETED(-1)) return;
+    if (put() == 0) ++copied;
+  });
+  return errnum ? -1 : copied;
 }
 
 void SayCopied(int copied) {
@@ -123,8 +97,8 @@ void SayCopied(int copied) {
 
 int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
                 const std::string& path, const std::string& fortext) {
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   std::vector<int> fields = fieldList(names);
   DbfTable out;
   if (dbfCreate(out, path) != 0) {
@@ -136,7 +110,7 @@ int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, con
     dbfFld(out, static_cast<int>(k) + 1, dbName(-1, f), dbTyp(-1, f), dbLen(-1, f), dbDec(-1, f));
   }
   dbfFld(out, 0, "", ' ', 0, 0);
-  int copied = _copyWalk(start, count, cond, [&]() {
+  int copied = copyWalk(start, count, cond, [&]() {
     // The record is filled first and then appended whole: one write for it.
     out.row.assign(static_cast<size_t>(out.reclen), ' ');
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
@@ -173,8 +147,8 @@ using TextFile = std::unique_ptr<std::FILE, FileCloser>;
 int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, const std::string& file,
                 const std::string& fortext, const std::string& sep) {
   if (FieldsExist(-1, names) != 0) return -1;
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   std::vector<int> fields = fieldList(names);
   WholeFile w;
   if (BeginTarget(w, file) != 0) return -1;
@@ -183,7 +157,7 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT CREATE FILE", file);
     return -1;
   }
-  int copied = _copyWalk(start, count, cond, [&]() {
+  int copied = copyWalk(start, count, cond, [&]() {
     std::string line = SdfLine(fields, sep) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size()) return 0;
     SetErr("CANNOT WRITE FILE", file);
@@ -201,11 +175,10 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
 
 // Ends a record filled for APPEND FROM: added when FOR holds, given up otherwise.
 // 1 added, 0 given up, -1 on an error of the condition or a failed write.
-static int addIfHolds(const ForCond& cond) {
-  int holds = ForHolds(cond);
-  if (holds > 0) return dbAddNewRec(-1) == 0 ? 1 : -1;
+static int addIfHolds(const RecExpr& cond) {
+  if (CondHolds(cond)) return dbAddNewRec(-1) == 0 ? 1 : -1;
   dbDropNewRec(-1);
-  return holds;
+  return errnum ? -1 : 0;
 }
 
 // Begins the next record of APPEND FROM; false with the error recorded when the
@@ -230,8 +203,8 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
     SetErr("FILE DOES NOT EXIST", source);
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) {
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) {
     dbfClose(src);
     return -1;
   }
@@ -310,8 +283,8 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
     SetErr("FILE DOES NOT EXIST", source);
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   const int cols = dbCOLS(-1);
   int added = 0;
   std::string line;

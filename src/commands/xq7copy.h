@@ -7,16 +7,6 @@
 #include "support/wholefile.h"
 #include "vm/run.h"
 
-// A FOR condition compiled once and tested on record after record.
-struct ForCond {
-  Steps code;
-};
-// 0, or -1 with a syntax error recorded when the text is not an expression.
-int ForCompile(const std::string& text, ForCond& cond);
-// 1 when the condition holds on the current record, 0 when not, -1 when its run
-// recorded an error (the caller stops).
-int ForHolds(const ForCond& cond);
-
 // The value of a count or record number operand.
 int OpdInt(const std::string& text);
 // The n names of a name list on the stack whose count is at stk[at].

@@ -1,6 +1,7 @@
 // JOIN TO file FOR condition [FIELDS list].
 #include "commands/xq7join.h"
 
+#include "commands/rundb.h"
 #include "commands/xq7copy.h"
 #include "core/error.h"
 #include "core/result.h"
@@ -73,8 +74,8 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
     SetErr("TOO MANY FIELDS", "");
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
   WholeFile w;
   if (BeginTarget(w, target) != 0) return -1;
@@ -83,8 +84,8 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   int r = 0;
   for (dbTop(0); r == 0 && !dbEOF(0); dbSkip(0, 1)) {
     for (dbTop(1); r == 0 && !dbEOF(1); dbSkip(1, 1)) {
-      int holds = ForHolds(cond);
-      if (holds < 0) {
+      bool holds = CondHolds(cond);
+      if (errnum) {
         r = -1;
       } else if (holds) {
         if (int rc = dbfAppend(out); rc != 0) {
