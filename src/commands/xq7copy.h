@@ -1,5 +1,7 @@
 // Copying records of the selected table to a table or text file, copying its
 // structure, and appending records from table and text files.
+// Calls the FOR-walk of the record commands, the work areas, the table file, the in-use
+// check, the value layer and support.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 // CREATE: defines a new table file field by field from lines typed on the console.
+// Calls the table file, the copy helpers, the console line input and support.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 // MODIFY STRUCTURE: the structure of the selected table as an editable form of
 // 32 lines; saving rebuilds the table file, without its records.
+// Calls the work areas, the table file, CREATE's field check, the terminal layer (the
+// form), the in-use check and support.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 // SORT: a sorted copy of the selected table, sorted in its own file.
+// Calls the work areas, the table file, the copy helpers and support.
 #pragma once
 #include <string>
 

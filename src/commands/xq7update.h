@@ -1,5 +1,6 @@
 // UPDATE: changes the records of the selected table from the matching records of
 // another table file, both ordered on the key.
+// Calls the work areas, the table file, the copy helpers, the value layer and support.
 #pragma once
 #include <string>
 #include <vector>

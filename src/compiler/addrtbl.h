@@ -1,4 +1,4 @@
-// Label names and their addresses while a program is linked.
+// Label names and their addresses while a program is linked. Calls nothing else of the program.
 #pragma once
 #include <string>
 

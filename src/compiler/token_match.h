@@ -1,6 +1,7 @@
 // Token matchers: the literal matcher with the four-letter abbreviation rule and
 // the matchers by token type. A matcher that succeeds stores a copy of the token's
 // text in result and advances pos by one; one that fails changes nothing.
+// Calls the tokenizer's token types only.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-// Grammar entry points and the compile-time block stack.
+// Grammar entry points and the compile-time block stack. Calls the parser engine and the tokenizer.
 #pragma once
 #include <string>
 

@@ -1,4 +1,5 @@
 // MODIFY COMMAND: a full-screen editor of a text file, 23 lines a page.
+// Calls the terminal layer, the in-use check, support and the error state.
 #pragma once
 #include <string>
 #include <vector>

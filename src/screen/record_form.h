@@ -1,4 +1,5 @@
 // EDIT: the current record of the selected work area as a form, one field a line.
+// Calls the work areas, the terminal layer, the value layer and support.
 #pragma once
 #include <string>
 

@@ -1,6 +1,7 @@
 // The terminal layer: cursor addressing, video attributes, single keys with
 // the cursor keys folded onto control codes, and the field editor. The screen
 // has rows 0 to 23 and columns 0 to 79. Output goes straight to stdout.
+// Calls the console and code pages of support and the SET options.
 #pragma once
 #include <string>
 

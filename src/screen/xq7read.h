@@ -1,4 +1,6 @@
 // The GET list of @ ... GET and the READ loop that edits it.
+// Calls the work areas, the memory variables, the terminal layer, the value layer and
+// support.
 #pragma once
 #include <optional>
 #include <string>

@@ -20,10 +20,10 @@ constexpr int kMaxCmdLines = 1000;
 constexpr int kMaxCmdSteps = 10000;
 constexpr int kCmdStack = 101;
 
-int SayErr2() {
+// Writes the pending message and a line end.
+static void sayPendingError() {
   if (errmsg) std::printf("%s\n", errmsg->c_str());
   std::fflush(stdout);
-  return 0;
 }
 
 int AppVersion() {
@@ -49,7 +49,7 @@ static void runAndReport(int rc, const Steps& steps) {
   // record buffer, where a later write would store it.
   dbAbandon();
   if (errnum != 0) {
-    SayErr2();
+    sayPendingError();
     // Written once: a keyboard command run from the single-step prompt must not
     // leave its message for the command that is being stepped.
     errmsg.reset();
@@ -115,7 +115,7 @@ static void outOfMemory() {
   StopCause cause = g_stopCause;  // kept for the exit status
   newCommand();
   SetErr("OUT OF MEMORY", "");
-  SayErr2();
+  sayPendingError();
   errmsg.reset();
   g_stopCause = cause;
 }

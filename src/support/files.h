@@ -1,5 +1,5 @@
-// Operating-system services: file names, listings, running programs and the
-// open-file table.
+// Operating-system services: file names, listings and running programs. Calls
+// nothing else of the program.
 #pragma once
 #include <cstdio>
 #include <string>

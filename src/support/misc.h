@@ -1,5 +1,6 @@
 // Small text utilities shared by every module: quoting, trimming, splitting,
-// word readers, line files, default extensions and the argument reader.
+// word readers, line files and default extensions.
+// Calls nothing else of the program.
 #pragma once
 #include <optional>
 #include <string>

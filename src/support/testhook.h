@@ -8,7 +8,7 @@
 //
 // Points: "dbf-write" (every write to a table file), "ndx-write" (every write to
 // an index file), "whole-rename" (a file written whole, just before it replaces
-// its target).
+// its target). Calls nothing else of the program.
 #pragma once
 #include <string>
 

@@ -1,7 +1,10 @@
 // Typed text values: every value on the value stack, in a memory variable or in
 // a field is a text. A string travels quoted ("AB""C"), a number as its text with
 // ",N,length,decimals", a logical as "-1,L,1,0" or "0,L,1,0"; a bare text (no
-// leading quote, no comma) is typed when it is used.
+// leading quote, no comma) is typed when it is used. VTLD in a name stands for
+// that form: the value's text, then its Type, Length and Decimals. Calls the
+// memory variables and work areas (to read a name), the run loop's reports and
+// support.
 #pragma once
 #include <optional>
 #include <string>
