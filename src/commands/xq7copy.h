@@ -28,6 +28,7 @@ int FieldsExist(int area, const std::vector<std::string>& names);
 int BeginTarget(WholeFile& w, const std::string& target);
 int EndTarget(WholeFile& w, const std::string& target);
 
+// xq7CpyTo...: COPY TO a table or text file; xq7ApndFm... (append from): APPEND FROM.
 // start/count: the scope; names empty for all fields. Each returns 0, or -1 after
 // recording an error (nothing is written then).
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,

@@ -7,7 +7,7 @@
 #include <vector>
 
 int Xq7ModiStru();
-// Edits the lines from first on, one below the other from screen row row0 at col,
+// edScrn (edit screen): edits the lines from first on, one below the other from screen row row0 at col,
 // until the form is left upward, downward, or with Ctrl-Q / Ctrl-W; the last key.
 int edScrn(int row0, int col, int count, std::vector<std::string>& lines, int first);
 // Creates the table file from structure lines, up to the first blank one; refused

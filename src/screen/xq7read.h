@@ -25,6 +25,7 @@ constexpr int kMaxGets = 63;
 // before the point when that comes out longer than the value text).
 std::string GetDisplayText(const std::string& value, char type, int len, int dec);
 
+// sv: a ScreenVar (one GET); At: the GET list of @ ... SAY/GET.
 ScreenVar svNew();
 std::optional<ScreenVar> svGetDb(const std::string& name);
 std::optional<ScreenVar> svGetMem(const std::string& name);
