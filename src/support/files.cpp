@@ -1,5 +1,5 @@
-// Operating-system services on Linux: DOS-style file names, wildcard listings,
-// starting programs and the open-file table.
+// Operating-system services on Linux: DOS-style file names, wildcard listings
+// and starting programs.
 #include "support/files.h"
 
 #include <dirent.h>
