@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 4
 FUZZ_TARGETS ?=
 
-.PHONY: all deps configure build run test test-asan fuzz install clean
+.PHONY: all deps configure build run test test-asan fuzz bench install clean
 
 all: build
 
@@ -42,6 +42,11 @@ fuzz:
 		-DXQ7_FUZZ=ON -DXQ7_WERROR=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@bash tests/fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
+# XQ7 against sqlite3 and python3, whole process against whole process (a few minutes).
+bench: build
+	@bash scripts/deps.sh bench
+	@bash bench/compare.sh build
 
 install: build
 	@cmake --install build --prefix $(PREFIX)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that this machine lacks. Does nothing when
 # everything is there; installs with apt-get when run as root; otherwise names
-# what is missing and fails. "deps.sh fuzz" also checks for clang and libFuzzer.
+# what is missing and fails. "deps.sh fuzz" also checks for clang and libFuzzer,
+# "deps.sh bench" for what the benchmark measures with.
 set -euo pipefail
 
 # package name : a file or command that shows it is installed
@@ -20,6 +21,11 @@ if [ "${1:-}" = fuzz ]; then
     "clang:/usr/bin/clang++"
     "libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
   )
+fi
+
+if [ "${1:-}" = bench ]; then
+  need+=("time:/usr/bin/time")
+  command -v python3 >/dev/null || need+=("python3:/usr/bin/python3")
 fi
 
 missing=()

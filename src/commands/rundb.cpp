@@ -23,6 +23,7 @@ RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
   e.ok = doEval(text, 50, e.code) == 0 && !e.code.empty();
   if (!e.ok) SynErr(text);
+  e.always = e.ok && text == kNoCondition;
   return e;
 }
 
@@ -30,9 +31,10 @@ bool RunRecExpr(const RecExpr& e, std::string& value) {
   return e.ok && RunExpr(e.code, value) == 0;
 }
 
-RecExpr CompileFor(const std::string& text) { return CompileRecExpr(isBlank(text) ? "1=1" : text); }
+RecExpr CompileFor(const std::string& text) { return CompileRecExpr(isBlank(text) ? kNoCondition : text); }
 
 bool CondHolds(const RecExpr& cond) {
+  if (cond.always) return errnum == 0;
   std::string v;
   return RunRecExpr(cond, v) && errnum == 0 && L_FmVTLD(v) != 0;
 }
@@ -61,24 +63,41 @@ int ScopedWalk(const RecExpr& cond, int start, int count, const std::function<vo
   return 0;
 }
 
+// "%05d %c": the record number and the deletion mark.
+static std::string recordHead() {
+  int r = dbRECNO(-1);
+  std::string head;
+  if (r >= 0 && r <= 99999) {
+    head = "00000  ";
+    for (int i = 4; r > 0; --i, r /= 10) head[static_cast<size_t>(i)] = static_cast<char>('0' + r % 10);
+  } else {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%05d  ", r);
+    head = buf;
+  }
+  if (dbDELETED(-1)) head.back() = '*';
+  return head;
+}
+
 void RecordLine(const std::vector<std::string>* values) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%05d %c", dbRECNO(-1), dbDELETED(-1) ? '*' : ' ');
-  SayTxt(0, head);
+  std::string line = recordHead();
   if (values && !values->empty()) {
+    SayTxt(0, line);
     for (const std::string& v : *values) {
       SayVal(-1, v);
       SayTxt(-1, " ");
     }
   } else {
+    // The fields' texts go out as one piece: the same cut at 80 columns.
     for (int f = 0; f < dbCOLS(-1); ++f) {
       // Every field at its full width; a zero byte (written by another program)
       // shows as a blank.
       std::string v = dbRaw(-1, f);
       std::replace(v.begin(), v.end(), '\0', ' ');
-      SayTxt(-1, v);
-      SayTxt(-1, " ");
+      line += v;
+      line += ' ';
     }
+    SayTxt(0, line);
   }
   SayNL();
 }

@@ -12,7 +12,10 @@
 struct RecExpr {
   Steps code;
   bool ok = false;
+  bool always = false;  // the condition of a command without FOR: nothing to run
 };
+// The condition the compiler gives a command without FOR: it always holds.
+constexpr const char* kNoCondition = "1=1";
 // Compiles an expression text; a text that is no expression raises a syntax error.
 RecExpr CompileRecExpr(const std::string& text);
 // Runs the expression on the current record; false when it left no value.

@@ -110,6 +110,7 @@ int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, con
     dbfFld(out, static_cast<int>(k) + 1, dbName(-1, f), dbTyp(-1, f), dbLen(-1, f), dbDec(-1, f));
   }
   dbfFld(out, 0, "", ' ', 0, 0);
+  dbfHold(out);  // the records are written when the copy is complete
   int copied = copyWalk(start, count, cond, [&]() {
     // The record is filled first and then appended whole: one write for it.
     out.row.assign(static_cast<size_t>(out.reclen), ' ');

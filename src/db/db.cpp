@@ -92,6 +92,8 @@ int dbInit() {
   _area = 0;
   for (WorkArea& w : db) {
     w.table.fp.reset();
+    w.table.cache.reset();
+    w.table.held = 0;
     w.nndx = 0;
   }
   _row0.reset();
@@ -534,6 +536,7 @@ int dbPack(int area) {
 // The key text of a value left by an index expression while building: a string's
 // characters, a number's text, nothing for any other value.
 static std::string _getNdxVal(const std::string& v) {
+  if (!v.empty() && v[0] == '"') return qs2s(v);  // a string value, held quoted
   char typ = 'C';
   int len = 0, dec = 0;
   GetTyp(v, typ, len, dec);
@@ -586,6 +589,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   WholeFile whole;
   NdxFile h;
   int rc = WholeBegin(whole, path) != 0 ? -1 : ndxCreate(h, whole.path, expr, typ, len);
+  ndxHold(h);  // the pages are written when the index is complete
   int count = 0;
   bool writeErr = false;
   while (rc == 0 && !dbEOF(-1)) {
@@ -605,7 +609,10 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
     }
     dbSkip(-1, 1);
   }
-  ndxClose(h);
+  if (ndxClose(h) == RC_WRITE_FAILED && rc == 0 && !writeErr) {  // held pages that did not get there
+    writeErr = true;
+    writeFailed(name);
+  }
   if (here) w->nndx = nndx;
   if (rc == 0 && !writeErr) {
     if (WholeCommit(whole) == 0)

@@ -3,13 +3,13 @@
 #include "db/dbf.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -28,40 +28,24 @@ static long recOffset(const DbfTable& t, int r) {
 // the file, with a gap of empty records before it; the count written back with the
 // next change is then the true one.
 static int _dbfCountHeld(DbfTable& t, int count) {
-  struct stat st;
-  if (fstat(fileno(t.fp.get()), &st) != 0 || t.reclen < 1) return count;
-  long held = (static_cast<long>(st.st_size) - kDbfHeader) / t.reclen;
+  if (t.reclen < 1) return count;
+  long held = (fcSize(*t.cache) - kDbfHeader) / t.reclen;
   if (held < 0) held = 0;
   return held < count ? static_cast<int>(held) : count;
 }
 
-// Records are read and written with one system call each at their offset, past the
-// stream's buffer: every write reaches the file at once, so that another handle on
-// the same file (a file listing, a copy) sees the table as it stands, and a process
-// that ends after a command has lost nothing.
+// Records are read and written through the file's cache, which every handle on the
+// same file shares: a write through one handle is seen at once through every other
+// (a file listing, a copy, the same table in two areas). Unless the table is held,
+// every write reaches the file at once, so a process that ends after a command has
+// lost nothing.
 static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = pread(fileno(t.fp.get()), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
-    if (k <= 0) break;
-    got += static_cast<size_t>(k);
-  }
-  return got;
+  return fcRead(*t.cache, fileno(t.fp.get()), offset, bytes, n);
 }
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (TestHook("dbf-write")) {
-    t.failed = 1;
-    return -4;
-  }
-  size_t put = 0;
-  while (put < n) {
-    ssize_t k = pwrite(fileno(t.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
-    if (k <= 0) break;
-    put += static_cast<size_t>(k);
-  }
-  if (put < n) {
+  if (TestHook("dbf-write") || fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
     t.failed = 1;
     return -4;
   }
@@ -158,7 +142,11 @@ int dbfCreate(DbfTable& t, const std::string& name) {
   std::string fn = dbfName(name);
   DbfFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
   if (!f) return -2;
+  FileCacheRef cache = fcAttach(fileno(f.get()), true);
+  if (!cache) return -2;
   t.fp = std::move(f);
+  t.cache = std::move(cache);
+  t.held = 0;
   t.filename = fn;
   t.rmax = 0;
   t.rno = 1;
@@ -210,10 +198,14 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   std::string fn = dbfName(name);
   DbfFile f(std::fopen(OS_MapName(fn).c_str(), "r+b"));
   if (!f) return -1;
+  FileCacheRef cache = fcAttach(fileno(f.get()), false);
+  if (!cache) return -1;
   unsigned char h[kDbfHeader];
-  if (std::fread(h, 1, sizeof h, f.get()) < sizeof h) return -2;
+  if (fcRead(*cache, fileno(f.get()), 0, h, sizeof h) < sizeof h) return -2;
   if (h[0] != 2) return -3;
   t.fp = std::move(f);
+  t.cache = std::move(cache);
+  t.held = 0;
   t.filename = fn;
   t.rmax = h[1] | (h[2] << 8);
   t.upd_day = h[3];
@@ -242,15 +234,24 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   return 0;
 }
 
+void dbfHold(DbfTable& t) {
+  if (!t.fp) return;
+  fcHold(*t.cache, fileno(t.fp.get()));
+  ++t.held;
+}
+
 int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
   int rc = t.modified ? _dbfUpdHdrDate(t) : 0;
+  for (; t.held > 0; --t.held)
+    if (fcRelease(*t.cache) != 0) rc = -4;
   if (t.failed) rc = -4;
   t.failed = 0;
   clearFields(t);
   t.row.clear();
   t.filename.clear();
   t.fp.reset();
+  t.cache.reset();
   t.cols = 0;
   t.rmax = 0;
   t.rno = 0;
@@ -362,20 +363,26 @@ int dbfSkipTo(DbfTable& t, int n) {
 int dbfPack(DbfTable& t) {
   if (!t.fp) return -1;
   _dbfSyncRmax(t);
+  // The kept records are moved in memory and written in large pieces before the
+  // count changes.
+  fcHold(*t.cache, fileno(t.fp.get()));
   int kept = 0;
-  for (int r = 1; r <= t.rmax; ++r) {
+  bool failed = false;
+  for (int r = 1; r <= t.rmax && !failed; ++r) {
     t.rno = r;
     _dbfRead(t);
     if (t.eof) break;  // records missing from a damaged file end the table
     if (t.row[0] == '*') continue;
-    // A failed move leaves the count as it was: no kept record is lost, though
-    // records after the failure may then stand twice.
-    if (kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0) {
-      t.rno = 1;
-      _dbfRead(t);
-      return -4;
-    }
+    failed = kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0;
     ++kept;
+  }
+  // A failed move leaves the count as it was: no kept record is lost, though
+  // records after the failure may then stand twice.
+  if (fcRelease(*t.cache) != 0 || failed) {
+    t.failed = 1;
+    t.rno = 1;
+    _dbfRead(t);
+    return -4;
   }
   int rmax = t.rmax;
   t.rmax = kept;
@@ -418,7 +425,7 @@ int dbfMarkEnd(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
   if (writeEofMark(t, t.rmax) != 0) return -4;
-  return ftruncate(fileno(t.fp.get()), recOffset(t, t.rmax + 1) + 1) == 0 ? 0 : -4;
+  return fcTruncate(*t.cache, fileno(t.fp.get()), recOffset(t, t.rmax + 1) + 1);
 }
 
 int dbfOPEN(const DbfTable& t) { return t.fp ? 1 : 0; }
@@ -430,8 +437,10 @@ int dbfDELETED(const DbfTable& t) {
 
 int fldno(const DbfTable& t, const std::string& name) {
   if (!t.fp) return -1;
+  // Names of different lengths differ: most fields are passed over on that alone.
+  const size_t len = std::strlen(name.c_str());
   for (int i = 0; i < t.cols; ++i)
-    if (strcasecmp(t.names[i].c_str(), name.c_str()) == 0) return i;
+    if (std::strlen(t.names[i].c_str()) == len && strcasecmp(t.names[i].c_str(), name.c_str()) == 0) return i;
   return -1;
 }
 
@@ -447,12 +456,8 @@ std::string fldget(const DbfTable& t, int field) {
   return v;
 }
 
-// The text of a number as the field stores it: right-aligned with the field's
-// decimals; "*" throughout when the digits before the point do not fit.
-// The number at the start of a text, in decimal notation (blanks, a sign, digits with
-// a point, an exponent); 0 when there is none. "nan", "inf" and hexadecimal are no
-// numbers here.
-static double numPrefix(const std::string& s) {
+// In decimal notation only: "nan", "inf" and hexadecimal are no numbers here.
+double leadingNumber(const std::string& s) {
   size_t i = 0, n = s.size();
   while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
   size_t start = i;
@@ -472,14 +477,49 @@ static double numPrefix(const std::string& s) {
       i = j;
     }
   }
-  return std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  std::string_view num(s.data() + start, i - start);
+  if (num[0] == '+') num.remove_prefix(1);
+  double x = 0;
+  auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), x);
+  if (ec == std::errc() && end == num.data() + num.size()) return x;
+  return std::strtod(s.substr(start, i - start).c_str(), nullptr);  // too large or too small
+}
+
+// True when a text is already what "%*.*f" makes of its own value at this width
+// and decimals: right-aligned, an optional minus before a non-zero number, digits
+// without a leading zero, the point and exactly the decimals, and at most 15
+// significant digits (so that the double read from it gives the same digits back).
+// A number copied from a field of the same width and decimals is such a text.
+static bool _isFieldNum(const std::string& s, int width, int decimals) {
+  const size_t n = s.size();
+  if (n != static_cast<size_t>(width)) return false;
+  auto digit = [&](size_t i) { return i < n && s[i] >= '0' && s[i] <= '9'; };
+  size_t i = 0;
+  while (i < n && s[i] == ' ') ++i;
+  bool minus = i < n && s[i] == '-';
+  if (minus) ++i;
+  const size_t whole = i;
+  while (digit(i)) ++i;
+  if (i == whole || (i - whole > 1 && s[whole] == '0')) return false;
+  if (decimals > 0) {
+    if (i >= n || s[i] != '.') return false;
+    const size_t frac = ++i;
+    while (digit(i)) ++i;
+    if (i - frac != static_cast<size_t>(decimals)) return false;
+  }
+  if (i != n) return false;
+  size_t significant = 0;
+  for (size_t k = whole; k < n; ++k)
+    if (s[k] != '.' && (significant > 0 || s[k] != '0')) ++significant;
+  return significant <= 15 && !(minus && significant == 0);
 }
 
 // The text of a number in a numeric field: exactly the field's width, or as many
 // "*"s when the number with all its decimals does not fit. A number is never cut
 // to fewer decimals or digits, which would store another value.
 static std::string numText(const std::string& value, int width, int decimals) {
-  double x = numPrefix(value);
+  if (_isFieldNum(value, width, decimals)) return value;
+  double x = leadingNumber(value);
   std::string s = std::isfinite(x) ? fixedText(x, width, decimals) : std::string();
   if (s.empty() || s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
   return s;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "db/filecache.h"
+
 constexpr int kDbfHeader = 521;      // header bytes; records start here
 constexpr int kDbfMaxFields = 32;
 constexpr int kDbfMaxRecords = 65535;  // the record count is 16 bits wide
@@ -33,6 +35,8 @@ struct DbfTable {
   int eof = 1;           // no valid current record
   int modified = 0;      // the file was changed: closing stamps the date
   int failed = 0;        // a write failed that no one has reported yet: closing gives -4
+  FileCacheRef cache;    // the file's bytes, shared with every handle on the same file
+  int held = 0;          // dbfHold was called: closing writes what is held
 };
 
 // Every function returns 0 or a negative code; a closed handle gives -1. A write
@@ -43,6 +47,10 @@ int dbfCreate(DbfTable& t, const std::string& name);  // -2 cannot create
 int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int decimals);
 int dbfOpen(DbfTable& t, const std::string& name);  // -1 cannot open, -2 short header, -3 not a table
 int dbfClose(DbfTable& t);  // closes also when the date stamp cannot be written (-4)
+// For a table written whole (a copy's target, a sort): its writes stay in memory
+// until dbfClose hands them to the system, in large pieces; -4 from dbfClose when
+// they did not all get there.
+void dbfHold(DbfTable& t);
 int dbfReplace(DbfTable& t);  // writes the current record
 int dbfAppend(DbfTable& t);   // a blank record at the end becomes current; -3 when the table is full
 int dbfAppendRow(DbfTable& t, const std::string& image);  // the same, holding these bytes
@@ -70,4 +78,7 @@ int fldno(const DbfTable& t, const std::string& name);  // field index ignoring 
 std::string fldget(const DbfTable& t, int field);       // the field's bytes up to the first zero byte
 std::string fldraw(const DbfTable& t, int field);       // the field's bytes at full width, zero bytes included
 int fldput(DbfTable& t, int field, const std::string& value);  // into the record buffer only
+// The number at the start of a text (blanks, a sign, digits with a point, an
+// exponent), as a numeric field or key takes it; 0 when there is none.
+double leadingNumber(const std::string& text);
 int dbfDispStruc(const DbfTable& t);

@@ -2,14 +2,15 @@
 #include "db/ndx.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "compiler/compile.h"
 #include "core/error.h"
 #include "core/result.h"
+#include "db/dbf.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/testhook.h"
@@ -71,32 +72,8 @@ static void delItem(Node& nd, int i) {
 
 // ---- keys ----
 
-// The leading number of a text: blanks, sign, digits, point, digits, exponent.
-static double numPrefix(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) i++;
-  size_t from = i;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) i++;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
-  if (i < s.size() && s[i] == '.') {
-    i++;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') i++, digits++;
-  }
-  if (digits == 0) return 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) j++;
-    if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-      while (j < s.size() && s[j] >= '0' && s[j] <= '9') j++;
-      i = j;
-    }
-  }
-  return std::strtod(s.substr(from, i - from).c_str(), nullptr);
-}
-
 std::string formatkey(const NdxFile& h, const std::string& text) {
-  if (h.ktype == 'N') return d2bcd6(numPrefix(text));
+  if (h.ktype == 'N') return d2bcd6(leadingNumber(text));
   std::string k = text.substr(0, static_cast<size_t>(h.keylen));
   k.resize(static_cast<size_t>(h.keylen), ' ');
   return k;
@@ -108,25 +85,47 @@ std::string formatkey(const NdxFile& h, const std::string& text) {
 // six-byte form (sign, then biased exponent, then digits).
 static int cmpKey(const NdxFile& h, const std::string& a, const unsigned char* b, int n) {
   if (h.ktype == 'N') {
-    unsigned char x[kBcdLen] = {0x40, 0, 0, 0, 0, 0};
-    std::memcpy(x, a.data(), a.size() < 6 ? a.size() : 6);
+    unsigned char pad[kBcdLen] = {0x40, 0, 0, 0, 0, 0};
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data());
+    if (a.size() < static_cast<size_t>(kBcdLen)) {
+      std::memcpy(pad, a.data(), a.size());
+      x = pad;
+    }
     int na = x[0] & 0x80, nb = b[0] & 0x80;
     if (na != nb) return na ? -1 : 1;
-    int c = 0;
-    int ea = x[0] & 0x7f, eb = b[0] & 0x7f;
-    if (ea != eb) c = ea < eb ? -1 : 1;
-    for (int i = 1; c == 0 && i < kBcdLen; i++)
-      if (x[i] != b[i]) c = x[i] < b[i] ? -1 : 1;
+    // With equal signs the biased exponent in the low bits of byte 0, then the
+    // digits, compare as unsigned bytes.
+    int c = std::memcmp(x, b, kBcdLen);
+    c = c < 0 ? -1 : c > 0 ? 1 : 0;
     return na ? -c : c;
   }
   if (n > h.keylen) n = h.keylen;
-  for (int i = 0; i < n; i++) {
-    unsigned char ca = i < static_cast<int>(a.size()) ? static_cast<unsigned char>(a[i]) : 0;
-    unsigned char cb = b[i];
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const int m = n < static_cast<int>(a.size()) ? n : static_cast<int>(a.size());
+  // Eight bytes at a time: the first difference, unless a zero byte held by both
+  // comes before it.
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  int i = 0;
+  for (; i + 8 <= m; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, b + i, 8);
+    uint64_t zero = (x - ones) & ~x & highs;  // its lowest bit marks the first zero byte of x
+    if (x == y) {
+      if (zero) return 0;
+      continue;
+    }
+    int d = __builtin_ctzll(x ^ y) / 8;
+    if (zero && __builtin_ctzll(zero) / 8 < d) return 0;
+    return pa[i + d] < b[i + d] ? -1 : 1;
+  }
+  for (; i < m; i++) {
+    unsigned char ca = pa[i], cb = b[i];
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
   }
-  return 0;
+  // Past its end the search key reads as a zero byte.
+  return m < n && b[m] != 0 ? -1 : 0;
 }
 
 // ---- pages ----
@@ -144,17 +143,11 @@ static int entryRno(NdxFile& h, int i) {
   return r >= 1 ? r : damaged(h);
 }
 
-// Pages are read and written with one system call each at their offset, never
-// through the stream's buffer, so no buffer holds an old copy of a page that another
-// handle on the file has written since.
-static size_t readAt(std::FILE* fp, long offset, void* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = pread(fileno(fp), static_cast<char*>(bytes) + got, n - got, offset + static_cast<long>(got));
-    if (k <= 0) break;
-    got += static_cast<size_t>(k);
-  }
-  return got;
+// Pages are read and written through the file's cache, which every handle on the
+// same file shares, so no handle reads an old copy of a page that another has
+// written since.
+static size_t readAt(NdxFile& h, long offset, void* bytes, size_t n) {
+  return fcRead(*h.cache, fileno(h.fp.get()), offset, bytes, n);
 }
 
 static int rdNode(NdxFile& h, int pno) {
@@ -164,7 +157,7 @@ static int rdNode(NdxFile& h, int pno) {
   nd.n = 0;
   nd.nxt = 0;
   if (pno < 1 || pno >= h.pages) return damaged(h);
-  if (readAt(h.fp.get(), static_cast<long>(pno) * kNdxPage, nd.buf.data(), kNdxPage) != kNdxPage)
+  if (readAt(h, static_cast<long>(pno) * kNdxPage, nd.buf.data(), kNdxPage) != kNdxPage)
     return damaged(h);
   int n = nd.buf[0];
   if (n > h.maxitms) return damaged(h);
@@ -177,16 +170,11 @@ static int rdNode(NdxFile& h, int pno) {
   return 0;
 }
 
-// Every write is handed to the system at once; -4 when it did not get there whole.
+// Unless the index is held, every write is handed to the system at once; -4 when
+// it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
   if (TestHook("ndx-write")) return -4;
-  size_t put = 0;
-  while (put < n) {
-    ssize_t k = pwrite(fileno(h.fp.get()), static_cast<const char*>(bytes) + put, n - put, offset + static_cast<long>(put));
-    if (k <= 0) break;
-    put += static_cast<size_t>(k);
-  }
-  return put < n ? -4 : 0;
+  return fcWrite(*h.cache, fileno(h.fp.get()), offset, bytes, n) == 0 ? 0 : -4;
 }
 
 static int wrPage(NdxFile& h, Node& nd) {
@@ -216,8 +204,7 @@ static int reserve(NdxFile& h, int n) {
 // exactly as long as its page count says. Should that fail, the pages past the
 // count stay; they are never read.
 static void trimToPages(NdxFile& h) {
-  int rc = ftruncate(fileno(h.fp.get()), static_cast<off_t>(h.pages) * kNdxPage);
-  (void)rc;
+  fcTruncate(*h.cache, fileno(h.fp.get()), static_cast<long>(h.pages) * kNdxPage);
 }
 
 // A write failed after the tree had begun to change: nothing can vouch for it now.
@@ -251,17 +238,64 @@ static void setLevel(NdxFile& h, int pno, int idx) {
   h.depth++;
 }
 
-// Reads page pno and appends it to the path with item index idx.
-static int enter(NdxFile& h, int pno, int idx) {
+// Page pno may be entered next: it is a page of the file, not on the path and not
+// entered before in this descent or run of steps.
+static int visit(NdxFile& h, int pno) {
   if (pno < 1 || pno >= h.pages) return damaged(h);
   for (int d = 0; d < h.depth; d++)
     if (h.nno[d] == pno) return damaged(h);
   if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
   if (h.seen[pno] == h.gen) return damaged(h);
   h.seen[pno] = h.gen;
-  if (rdNode(h, pno) != 0) return -1;
+  return 0;
+}
+
+// Reads page pno and appends it to the path with item index idx.
+static int enter(NdxFile& h, int pno, int idx) {
+  if (visit(h, pno) != 0 || rdNode(h, pno) != 0) return -1;
   setLevel(h, pno, idx);
   return 0;
+}
+
+// A page a descent only looks at: its bytes where the cache holds them, with its
+// item count and nxt, checked as rdNode checks them. The bytes stay valid until
+// the next read or write of a file.
+struct PageView {
+  const unsigned char* p = nullptr;
+  int n = 0, nxt = 0;
+  int pll(int itmlen, int i) const { return get16(p + 1 + itmlen * i); }
+  int rno(int itmlen, int i) const { return get16(p + 3 + itmlen * i); }
+  const unsigned char* key(int itmlen, int i) const { return p + 5 + itmlen * i; }
+};
+
+static int viewNode(NdxFile& h, int pno, PageView& v) {
+  const unsigned char* p = nullptr;
+  if (dbg < 5 && pno >= 1 && pno < h.pages)  // the trace shows every page read: copy then
+    p = fcPeek(*h.cache, fileno(h.fp.get()), static_cast<long>(pno) * kNdxPage, kNdxPage);
+  if (!p) {
+    if (rdNode(h, pno) != 0) return -1;
+    v = {h.node.buf.data(), h.node.n, h.node.nxt};
+    return 0;
+  }
+  int n = p[0];
+  if (n > h.maxitms) return damaged(h);
+  int nxt = get16(p + 1 + h.itmlen * n);
+  if (nxt >= h.pages) return damaged(h);
+  v = {p, n, nxt};
+  return 0;
+}
+
+// Appends page pno to the path with item index 0, looking at it in place.
+static int look(NdxFile& h, int pno, PageView& v) {
+  if (visit(h, pno) != 0 || viewNode(h, pno, v) != 0) return -1;
+  setLevel(h, pno, 0);
+  return 0;
+}
+
+// A descent that ends on page pno holds that page in node; r is its result.
+static int settle(NdxFile& h, int pno, int r) {
+  if (h.node.pno == pno && dbg >= 5) return r;  // read into node already
+  return rdNode(h, pno) != 0 ? -1 : r;
 }
 
 // Drops the deepest level and reads the page now deepest, if any.
@@ -285,32 +319,33 @@ static int startDescent(NdxFile& h) {
 }
 
 static int _find(NdxFile& h, const std::string& s, int n) {
+  const int il = h.itmlen;
   int pno = startDescent(h);
   for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    if (nd.n == 0) {
-      if (nd.nxt == 0) return -2;
-      pno = nd.nxt;
+    PageView v;
+    if (look(h, pno, v) != 0) return -1;
+    if (v.n == 0) {
+      if (v.nxt == 0) return settle(h, pno, -2);
+      pno = v.nxt;
       continue;
     }
     int next = 0;
-    for (int i = 0; i < nd.n && next == 0; i++) {
-      int c = cmpKey(h, s, keyOf(nd, i), n);
-      if (pll(nd, i) != 0) {
+    for (int i = 0; i < v.n && next == 0; i++) {
+      int c = cmpKey(h, s, v.key(il, i), n);
+      if (v.pll(il, i) != 0) {
         if (c <= 0) {
-          next = pll(nd, i);
+          next = v.pll(il, i);
           break;
         }
       } else {
-        if (c < 0) return -1;
-        if (c == 0) return entryRno(h, i);
+        if (c < 0) return settle(h, pno, -1);
+        if (c == 0) return v.rno(il, i) >= 1 ? settle(h, pno, v.rno(il, i)) : damaged(h);
       }
       curIno(h)++;
     }
     if (next == 0) {
-      if (nd.nxt == 0) return -1;
-      next = nd.nxt;
+      if (v.nxt == 0) return settle(h, pno, -1);
+      next = v.nxt;
     }
     pno = next;
   }
@@ -428,6 +463,9 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "wb"));
   if (!fp) return -1;
+  // Through the cache: another handle on this file must not keep its old pages.
+  FileCacheRef cache = fcAttach(fileno(fp.get()), true);
+  if (!cache) return -1;
   unsigned char page[2 * kNdxPage] = {};
   int itmlen = keylen + 4;
   put16(page + 2, 1);
@@ -437,7 +475,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (TestHook("ndx-write") || std::fwrite(page, 1, sizeof page, fp.get()) != sizeof page) return -1;
+  if (TestHook("ndx-write") || fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -447,23 +485,22 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   std::string name = FnExtDflt(fn, ".ndx");
   NdxFp fp(std::fopen(OS_MapName(name).c_str(), "r+b"));
   if (!fp) return -1;
-  // Pages are read and written whole; no stream buffer may hold an old copy of one
-  // that another handle on the file has written since.
-  std::setvbuf(fp.get(), nullptr, _IONBF, 0);
+  FileCacheRef cache = fcAttach(fileno(fp.get()), false);
+  if (!cache) return -1;
   unsigned char page[kNdxPage];
-  if (std::fread(page, 1, kNdxPage, fp.get()) != kNdxPage) return -2;
+  if (fcRead(*cache, fileno(fp.get()), 0, page, kNdxPage) != kNdxPage) return -2;
   int itmlen = page[7];
   if (itmlen < 5 || itmlen > kNdxMaxKey + 4) return -99;
   char ktype = page[9] == 8 ? 'N' : 'C';
   if (ktype == 'N' && itmlen != kBcdLen + 4) return -99;
   int root = get16(page + 2), pages = get16(page + 4);
-  std::fseek(fp.get(), 0, SEEK_END);
-  long size = std::ftell(fp.get());
+  long size = fcSize(*cache);
   if (pages < 2 || root < 1 || root >= pages || size < static_cast<long>(pages) * kNdxPage) return -3;
   size_t len = 0;
   while (10 + len < kNdxPage && page[10 + len] != 0) len++;
   h.fn = name;
   h.fp = std::move(fp);
+  h.cache = std::move(cache);
   h.root = root;
   h.pages = pages;
   h.ktype = ktype;
@@ -517,9 +554,18 @@ int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char k
   return rc;
 }
 
+void ndxHold(NdxFile& h) {
+  if (!h.fp) return;
+  fcHold(*h.cache, fileno(h.fp.get()));
+  ++h.held;
+}
+
 int ndxClose(NdxFile& h) {
+  int rc = 0;
+  for (; h.held > 0; --h.held)
+    if (fcRelease(*h.cache) != 0) rc = -4;
   h = NdxFile{};
-  return 0;
+  return rc;
 }
 
 static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
@@ -530,7 +576,7 @@ static bool usable(const NdxFile& h) { return h.fp && !h.bad; }
 static bool fresh(NdxFile& h) {
   if (!usable(h)) return false;
   unsigned char b[4];
-  if (readAt(h.fp.get(), 2, b, 4) != 4) return damaged(h), false;
+  if (readAt(h, 2, b, 4) != 4) return damaged(h), false;
   int root = get16(b), pages = get16(b + 2);
   if (pages < 2 || root < 1 || root >= pages) return damaged(h), false;
   h.root = root;
@@ -610,19 +656,14 @@ int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
 static int afterEqual(NdxFile& h, const std::string& k) {
   int pno = startDescent(h);
   for (;;) {
-    if (enter(h, pno, 0) != 0) return -1;
-    Node& nd = h.node;
-    int next = 0;
-    for (int i = 0; i < nd.n; i++) {
-      if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) < 0) {
-        if (pll(nd, i) == 0) return 0;
-        next = pll(nd, i);
-        break;
-      }
-      curIno(h)++;
-    }
-    if (next == 0) next = nd.nxt;
-    if (next == 0) return 0;
+    PageView v;
+    if (look(h, pno, v) != 0) return -1;
+    const int il = h.itmlen;
+    int i = 0;
+    while (i < v.n && cmpKey(h, k, v.key(il, i), kNdxMaxKey) >= 0) i++;
+    curIno(h) = i;
+    int next = i < v.n ? v.pll(il, i) : v.nxt;
+    if (next == 0) return settle(h, pno, 0);  // a leaf entry, or the end of the last leaf
     pno = next;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/filecache.h"
 #include "vm/run.h"
 
 constexpr int kNdxPage = 512;
@@ -52,6 +53,8 @@ struct NdxFile {
   int walkdir = 0;              // direction of the current run of steps (1, -1, 0 none)
   unsigned gen = 0;             // stamp of the current descent or run of steps
   std::vector<unsigned> seen;   // per page: the stamp of the last time it was entered
+  FileCacheRef cache;           // the file's pages, shared with every handle on the same file
+  int held = 0;                 // ndxHold was called: closing writes what is held
 };
 
 // 0; -1 cannot create or open, or the expression does not compile; -2 header
@@ -60,7 +63,10 @@ struct NdxFile {
 // -99 invalid key (type, width or an expression text of 502 characters or more).
 int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width);
 int ndxOpen(NdxFile& h, const std::string& fn);
-int ndxClose(NdxFile& h);
+int ndxClose(NdxFile& h);  // 0; -4 when held pages did not reach the file
+// For an index being built: its pages stay in memory until ndxClose hands them to
+// the system.
+void ndxHold(NdxFile& h);
 int ndxTop(NdxFile& h);     // record number of the first entry; -2 empty; -1 closed
 int ndxBottom(NdxFile& h);  // record number of the last entry; -1 empty or closed
 int ndxFwd(NdxFile& h);     // next entry from the position; -1 at the end

@@ -77,19 +77,22 @@ std::string StrFmInt(const char* format, int n) {
   return buf;
 }
 
+// The text runs between quotes (and up to a zero byte) are copied whole.
 std::string qs2s(std::string_view s) {
+  static constexpr std::string_view stops("\"\0", 2);
   std::string out;
   size_t p = (!s.empty() && s[0] == '"') ? 1 : 0;
-  while (p < s.size() && s[p] != '\0') {
-    if (s[p] == '"') {
-      if (p + 1 < s.size() && s[p + 1] == '"') {
-        out += '"';
-        p += 2;
-        continue;
-      }
-      break;
+  out.reserve(s.size() - p);
+  while (p < s.size()) {
+    size_t q = s.find_first_of(stops, p);
+    out.append(s.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+    if (q == std::string_view::npos || s[q] == '\0') break;
+    if (q + 1 < s.size() && s[q + 1] == '"') {  // a doubled quote stands for one
+      out += '"';
+      p = q + 2;
+      continue;
     }
-    out += s[p++];
+    break;
   }
   return out;
 }
@@ -98,9 +101,15 @@ std::string s2qs(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '"';
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
+  for (size_t p = 0; p < s.size();) {
+    size_t q = s.find('"', p);
+    if (q == std::string_view::npos) {
+      out.append(s.substr(p));
+      break;
+    }
+    out.append(s.substr(p, q + 1 - p));
+    out += '"';
+    p = q + 1;
   }
   out += '"';
   return out;

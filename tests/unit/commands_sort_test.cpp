@@ -94,3 +94,19 @@ TEST(Sort, TwentyRecordsBothWaysAndTheFileAfterwards) {
   EXPECT_EQ(bytes[kDbfHeader + 20 * reclen], '\x1a');
   EXPECT_EQ(bytes.size(), static_cast<size_t>(kDbfHeader + 20 * reclen + 1));
 }
+
+// A character key ends at a zero byte: what follows it takes no part in the order.
+TEST(Sort, CharacterKeysEndAtAZeroByte) {
+  TempDir dir;
+  DbfTable t;
+  MakeKeys(t, 'C', 4, {"AB?Z", "AB?A", "AB"});
+  for (int r = 1; r <= 2; ++r) {
+    dbfSkipTo(t, r);
+    t.row[3] = '\0';
+    dbfReplace(t);
+  }
+  ASSERT_EQ(SortRecords(t, 0, 1, t.rmax, 0), 0);
+  // The first two are equal keys, and both sort before "AB" and its blanks.
+  EXPECT_EQ(Ids(t), (std::vector<int>{1, 2, 3}));
+  dbfClose(t);
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <random>
+#include <vector>
 
 #include "db/dbf.h"
 #include "testutil.h"
@@ -159,6 +163,80 @@ TEST(Dbf, StoreFieldValues) {
     EXPECT_EQ(fldget(t, 2), "");
     dbfClose(t);
   }
+}
+
+// What a numeric field stores: "%*.*f" of strtod's value as printf writes it (a
+// zero without a minus), or "*"s when that is wider than the field.
+static std::string PrintfField(const std::string& value, int width, int decimals) {
+  double x = std::strtod(value.c_str(), nullptr);
+  auto printed = [&](double v) {
+    std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, "%*.*f", width, decimals, v)) + 1);
+    std::snprintf(buf.data(), buf.size(), "%*.*f", width, decimals, v);
+    return std::string(buf.data());
+  };
+  if (!std::isfinite(x)) return std::string(static_cast<size_t>(width), '*');
+  std::string s = printed(x);
+  if (s.find_first_of("123456789") == std::string::npos) s = printed(0.0);
+  if (s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');
+  return s;
+}
+
+// Numbers of every size and form, stored at random widths and decimals, among
+// them the texts a field of the same width already holds: exact halves, negative
+// zero, very large and very small values, and numbers with 15 to 17 digits.
+TEST(Dbf, NumbersAreStoredAsPrintfWouldStoreThem) {
+  TempDir tmp;
+  std::vector<std::string> values = {"0", "-0", "-0.00", "0.125", "0.375", "2.5", "-2.5", "1e308", "-1e308",
+                                     "1e400", "-1e400", "1e-320", "4.9e-324", "123456789012345",
+                                     "1234567890123456", "12345678901234567", "0.1", "-.5", ".5", "5.",
+                                     "+7", "  42", "99999.995", "1.005", "  -0.5"};
+  std::mt19937_64 rng(15);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int i = 0; i < 3000; ++i) {
+    double mag = std::pow(10.0, pick(40) - 20) * (static_cast<double>(rng() % 1000000) / 1000.0);
+    if (pick(2)) mag = -mag;
+    char b[64];
+    const char* formats[] = {"%.*f", "%.*e", "%.*g"};
+    std::snprintf(b, sizeof b, formats[pick(3)], pick(18), mag);
+    values.push_back(b);
+    if (pick(4) == 0) values.push_back(std::to_string(pick(2000) - 1000) + "." + std::to_string(pick(100)));
+  }
+  const int shapes[][2] = {{1, 0},  {2, 0},  {3, 1},   {4, 0},  {4, 2},  {5, 2},  {6, 0},   {6, 2},
+                           {7, 3},  {8, 2},  {9, 2},   {10, 0}, {10, 4}, {11, 5}, {12, 2},  {12, 6},
+                           {13, 3}, {14, 7}, {15, 2},  {16, 8}, {17, 0}, {18, 9}, {19, 4},  {20, 10},
+                           {20, 2}, {22, 11}, {24, 12}, {25, 6}, {27, 3}, {30, 12}, {30, 0}, {3, 0}};
+  DbfTable t;
+  ASSERT_EQ(dbfCreate(t, "n"), 0);
+  for (int f = 0; f < 32; ++f) dbfFld(t, f + 1, "F" + std::to_string(f), 'N', shapes[f][0], shapes[f][1]);
+  dbfFld(t, 0, "", ' ', 0, 0);
+  int mismatches = 0;
+  for (size_t i = 0; i < values.size() && mismatches < 10; ++i) {
+    int f = pick(32), width = shapes[f][0], decimals = shapes[f][1];
+    std::string want = PrintfField(values[i], width, decimals);
+    // Random digits in the field's own form, as many as the field holds.
+    std::string own;
+    int room = width - (decimals > 0 ? decimals + 1 : 0);
+    if (room > 0) {
+      int whole = 1 + pick(room);
+      if (pick(3) == 0 && whole < room) own += '-';
+      own += static_cast<char>('1' + pick(9));
+      for (int k = 1; k < whole; ++k) own += static_cast<char>('0' + pick(10));
+      if (decimals > 0) own += '.';
+      for (int k = 0; k < decimals; ++k) own += static_cast<char>('0' + pick(10));
+      own.insert(0, static_cast<size_t>(width) - std::min(own.size(), static_cast<size_t>(width)), ' ');
+    }
+    for (const std::string& v : {values[i], want, own}) {  // a value, the field's text of it, digits
+      if (v.find('*') != std::string::npos) continue;
+      fldput(t, f, v);
+      std::string expect = PrintfField(v, width, decimals);
+      if (fldget(t, f) != expect) {
+        ++mismatches;
+        ADD_FAILURE() << "[" << v << "] at " << width << "." << decimals << ": [" << fldget(t, f) << "] not ["
+                      << expect << "]";
+      }
+    }
+  }
+  dbfClose(t);
 }
 
 TEST(Dbf, Positioning) {

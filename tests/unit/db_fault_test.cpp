@@ -162,6 +162,43 @@ TEST(WriteFaults, IndexInsertNeedingASplitFailsBeforeChangingAnyPage) {
   ndxClose(h);
 }
 
+// Files built whole (an index, a copy) keep their pages in memory until they are
+// complete: pages that cannot be written then are still reported. A file size limit
+// lets the header through and stops the rest.
+TEST(WriteFaults, FilesBuiltWholeReportPagesThatCannotBeWritten) {
+  TempDir tmp;
+  MakeTable(20000);
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  auto sigWas = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = was;
+  small.rlim_cur = 50000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string index = Cmd("INDEX ON NAME TO BIG");
+  std::string copy = Cmd("COPY TO C");
+  setrlimit(RLIMIT_FSIZE, &was);
+  signal(SIGXFSZ, sigWas);
+  EXPECT_EQ(index, "CANNOT WRITE FILE BIG.ndx");
+  EXPECT_EQ(copy, "CANNOT WRITE FILE C.dbf");
+  dbReset();
+}
+
+TEST(WriteFaults, PackOnAReadOnlyTableKeepsEveryRecord) {
+  TempDir tmp;
+  MakeTable(3);
+  ASSERT_EQ(Cmd("GO 1"), "");
+  ASSERT_EQ(Cmd("DELETE"), "");
+  {
+    ReadOnly ro(db[0].table.fp, "T.dbf");
+    EXPECT_EQ(Cmd("PACK"), "CANNOT WRITE FILE T.dbf");
+    EXPECT_EQ(dbRMAX(-1), 3);
+  }
+  EXPECT_EQ(Cmd("USE"), "");
+  EXPECT_EQ(FileRecord(1), "R001/3");
+  EXPECT_EQ(FileRecord(2), "R002/3");
+  EXPECT_EQ(FileRecord(3), "R003/3");
+}
+
 TEST(WriteFaults, TextAndMemoryFilesOnAFullDisk) {
   TempDir tmp;
   MakeTable(300);  // enough lines to fill a stdio buffer

@@ -394,6 +394,31 @@ TEST(Ndx, PathGrowsWithTheTree) {
   EXPECT_EQ(ndxBak(h), 2499);
 }
 
+// An index built held (as INDEX ON builds it) reaches the file whole at its close:
+// the same tree, and no page reserved for a split left past the page count.
+TEST(Ndx, HeldBuildWritesTheWholeTreeAtClose) {
+  TempDir t;
+  NdxFile h;
+  MakeOpen(h, "h", 'C', 6);
+  ndxHold(h);
+  const int n = 3000;
+  for (int i = 1; i <= n; i++) ASSERT_EQ(ndxAdd(h, i, Key(i * 7919 % n)), 0);
+  EXPECT_EQ(ReadFile("h.ndx").size(), 2u * 512);  // nothing written yet
+  int pages = h.pages;
+  ASSERT_EQ(ndxClose(h), 0);
+  EXPECT_EQ(ReadFile("h.ndx").size(), static_cast<size_t>(pages) * 512);
+  ASSERT_EQ(_ndxOpen(h, "h"), 0);
+  bool ok = false;
+  std::string why;
+  auto entries = CheckTree(h, ok, why);
+  EXPECT_TRUE(ok) << why;
+  EXPECT_EQ(entries.size(), static_cast<size_t>(n));
+  int holder = 1;  // the record whose key is K01234
+  while (holder * 7919 % n != 1234) holder++;
+  EXPECT_EQ(ndxFind(h, 6, Key(1234)), holder);
+  ndxClose(h);
+}
+
 TEST(Ndx, RecordNumbersOutsideTwoBytesAreRefused) {
   TempDir t;
   NdxFile h;

@@ -12,6 +12,10 @@ TEST(Misc, QuotingRoundTrips) {
   EXPECT_EQ(qs2s("\"ab\"cd"), "ab");
   EXPECT_EQ(qs2s("abc"), "abc");
   EXPECT_EQ(qs2s("5,N,1,0"), "5,N,1,0");
+  EXPECT_EQ(qs2s(std::string_view("\"a\0b\"", 5)), "a");  // a zero byte ends the text
+  EXPECT_EQ(qs2s("\"a\"\"\""), "a\"");
+  for (const char* x : {"", "\"", "\"\"x\"", "plain", "a\"b\"\"c"}) EXPECT_EQ(qs2s(s2qs(x)), x);
+  EXPECT_EQ(s2qs("\"\"x\""), "\"\"\"\"\"x\"\"\"");
 }
 
 TEST(Misc, TrimAndBlanks) {
