@@ -1,6 +1,7 @@
 // Conversions between doubles and six-byte packed decimal numbers.
 #include "vm/bcd.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@ std::string d2bcd6(double x) {
   b[0] = 0x40;
   if (std::isnan(x)) return b;
   if (std::isinf(x)) return bcdLargest(x < 0);
+  // txt: sign or blank, digit, '.', ten digits, 'e', exponent, as printf's
+  // "% 17.10e" writes it (to_chars gives the same digits, many times faster).
   char txt[64];
-  std::snprintf(txt, sizeof txt, "% *.*e", 17, 10, x);
-  // txt: sign or blank, digit, '.', ten digits, 'e', exponent.
+  txt[0] = std::signbit(x) ? '-' : ' ';
+  *std::to_chars(txt + 1, txt + sizeof txt - 1, std::fabs(x), std::chars_format::scientific, 10).ptr = '\0';
   int e = std::atoi(txt + 14);
   bool negative = txt[0] == '-';
   if (txt[1] == '0') return b;  // zero keeps exponent 0
@@ -35,7 +38,7 @@ std::string d2bcd6(double x) {
 
 double bcd2d6(const unsigned char* b) {
   std::string txt;
-  txt += (b[0] & 0x80) ? '-' : ' ';
+  if (b[0] & 0x80) txt += '-';
   int e = (b[0] & 0x7f) - 64;
   for (int i = 0; i < 10; i++) {
     int d = (i % 2 == 0) ? (b[1 + i / 2] >> 4) : (b[1 + i / 2] & 0x0f);
@@ -45,7 +48,8 @@ double bcd2d6(const unsigned char* b) {
   char ex[16];
   std::snprintf(ex, sizeof ex, "e%d", e);
   txt += ex;
-  double x = std::atof(txt.c_str());
+  double x = 0;
+  std::from_chars(txt.data(), txt.data() + txt.size(), x);  // reads as strtod does
   return x == 0 ? 0.0 : x;  // zero digits under a minus sign are still plain 0
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "vm/bcd.h"
@@ -56,4 +60,46 @@ TEST(Bcd, NumbersOutsideTheExponentRangeStayInTheForm) {
   EXPECT_EQ(Hex(d2bcd6(1e-70)), "40 00 00 00 00 00");
   EXPECT_EQ(Hex(d2bcd6(NAN)), "40 00 00 00 00 00");
   EXPECT_DOUBLE_EQ(bcd2d6(d2bcd6(-1e70)), -9.999999999e63);
+}
+
+// The digits as printf's "% 17.10e" gives them and the number as atof reads the
+// digits back: the forms the conversions must keep to the byte and the bit.
+static std::string PrintfBcd(double x) {
+  char txt[64];
+  std::snprintf(txt, sizeof txt, "% *.*e", 17, 10, x);
+  std::string b(6, '\0');
+  b[0] = 0x40;
+  int e = std::atoi(txt + 14);
+  if (txt[1] == '0' || e < -64 || e > 63) return b;
+  b[0] = static_cast<char>((e + 64) | (txt[0] == '-' ? 0x80 : 0));
+  std::string d = std::string(1, txt[1]) + std::string(txt + 3, 9);
+  for (int i = 0; i < 5; i++) b[1 + i] = static_cast<char>(((d[2 * i] - '0') << 4) | (d[2 * i + 1] - '0'));
+  return b;
+}
+
+TEST(Bcd, RandomNumbersGiveThePrintfDigitsAndReadBackAsAtof) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    double x;
+    uint64_t bits = rng();
+    if (i % 3 == 0) {
+      std::memcpy(&x, &bits, sizeof x);  // any bit pattern
+      if (!std::isfinite(x)) continue;
+      int e = std::ilogb(x);
+      if (x != 0 && (e < -210 || e > 209)) continue;  // outside the form's exponents
+    } else {
+      x = static_cast<double>(static_cast<int64_t>(bits % 2000000001) - 1000000000) / std::pow(10.0, static_cast<int>(bits >> 60));
+    }
+    std::string b = d2bcd6(x);
+    ASSERT_EQ(Hex(b), Hex(PrintfBcd(x))) << x;
+    std::string txt = (b[0] & 0x80 ? "-" : " ");
+    for (int k = 0; k < 10; k++) {
+      unsigned char c = static_cast<unsigned char>(b[1 + k / 2]);
+      txt += static_cast<char>('0' + (k % 2 == 0 ? c >> 4 : c & 15));
+      if (k == 0) txt += '.';
+    }
+    txt += "e" + std::to_string((static_cast<unsigned char>(b[0]) & 0x7f) - 64);
+    double want = std::atof(txt.c_str());
+    ASSERT_EQ(bcd2d6(b), want == 0 ? 0.0 : want) << txt;
+  }
 }
