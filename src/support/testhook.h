@@ -15,4 +15,4 @@
 // True when the write at this point is to fail.
 bool TestHook(const char* point);
 // Arms the hook as the variable would ("" disarms it) and restarts its count.
-void TestHookArm(const std::string& spec);
+void TestHookArm(const std::string& setting);
