@@ -191,6 +191,13 @@ std::string fmtExpr(std::string_view text) {
   return qs2s(text);
 }
 
+std::string fmtValue(Value& v) {
+  // A number held as a number: its text would be read back as v.num, with v's own
+  // length and decimals, so the display is formed from those directly.
+  if (!v.hasText && std::isfinite(v.raw)) return fixedText(v.num, v.len, v.dec, true);
+  return fmtExpr(ValText(v));
+}
+
 std::string d2fix(double x, int width, int dec) { return fixedText(x, width, dec); }
 
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }

@@ -313,6 +313,18 @@ TEST(Numbers, StoredVariablesKeepTheTextsOfTheTextPath) {
   }
 }
 
+TEST(Numbers, KeptNumbersDisplayAsTheirTexts) {
+  Gen g;
+  for (int i = 0; i < 20 * kRounds; ++i) {
+    Value kept;
+    SetNum(kept, g.number(), g.pick(30) - 5, g.pick(20) - 2);
+    Value text;
+    SetText(text, ValText(kept));
+    kept.hasText = false;
+    ASSERT_EQ(fmtValue(kept), fmtValue(text)) << text.text;
+  }
+}
+
 TEST(Numbers, TextsReadAsAtofReadsThem) {
   Gen g;
   const char* odd[] = {"",      " 12",   "\t-3.5", "+7",    "+-1",   "-+1",  "0x1A", "-0X10", "1e",   "1e+",
