@@ -273,7 +273,9 @@ std::string GetV(const std::string& name, int i, int j) {
   return std::move(v.text);
 }
 
-std::optional<std::string> GetDb(const std::string& name) {
+// The field name of the current record into out, in stack form; false when the
+// name is not a field of an open table. A number field's type is set with its text.
+static bool fieldValue(const std::string& name, Value& out) {
   int area = -1;
   std::string_view field = name;
   if (name.size() > 2 && name[1] == '.') {
@@ -286,30 +288,46 @@ std::optional<std::string> GetDb(const std::string& name) {
       area = letter - 'A';
     } else {
       SynErr("AREA");
-      return std::string();
+      SetText(out, std::string());
+      return true;
     }
     field.remove_prefix(2);
   }
-  if (!dbOPEN(area)) return std::nullopt;
+  if (!dbOPEN(area)) return false;
   int f = dbFno(area, std::string(field));
-  if (f < 0) return std::nullopt;
+  if (f < 0) return false;
   std::string raw = dbVal(area, f);
   switch (dbTyp(area, f)) {
     case 'L': {
       char c = raw.empty() ? ' ' : raw[0];
-      return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse;
+      SetText(out, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse);
+      break;
     }
-    case 'N': appendSuffix(raw, 'N', dbLen(area, f), dbDec(area, f)); return raw;
-    default: return s2qs(raw);
+    case 'N': {
+      int len = dbLen(area, f), dec = dbDec(area, f);
+      appendSuffix(raw, 'N', len, dec);
+      SetText(out, std::move(raw));
+      // What GetTyp reads back from the suffix just written.
+      out.typ = 'N';
+      out.len = len;
+      out.dec = dec;
+      out.truth = 0;
+      out.hasTyp = true;
+      break;
+    }
+    default: SetText(out, s2qs(raw)); break;
   }
+  return true;
+}
+
+std::optional<std::string> GetDb(const std::string& name) {
+  Value v;
+  if (!fieldValue(name, v)) return std::nullopt;
+  return std::move(v.text);
 }
 
 void GetFVal(const std::string& name, int i, int j, Value& out) {
-  std::optional<std::string> f = GetDb(name);
-  if (f)
-    SetText(out, std::move(*f));
-  else
-    GetVal(name, i, j, out);
+  if (!fieldValue(name, out)) GetVal(name, i, j, out);
 }
 
 std::string GetFV(const std::string& name, int i, int j) {
@@ -351,6 +369,33 @@ const std::string& ValText(Value& v) {
   return v.text;
 }
 
+// A plain decimal of at most 15 digits ("-123.45", not followed by an exponent):
+// its digits as a whole number are exact in a double, and so is the power of ten
+// they are divided by, so the one division gives the correctly rounded number.
+static bool plainDecimal(const char* p, double& x) {
+  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  bool neg = *p == '-';
+  if (neg) ++p;
+  long long m = 0;
+  int digits = 0, places = 0;
+  bool point = false;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++digits > 15) return false;
+      m = m * 10 + (*p - '0');
+      if (point) ++places;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || *p == 'e' || *p == 'E') return false;
+  x = static_cast<double>(m) / kTen[places];
+  if (neg) x = -x;
+  return true;
+}
+
 double TextNum(const char* s) {
   // strtod's own reading, for what from_chars reads differently: leading
   // blanks and "+" are skipped here, hexadecimal and out-of-range numbers go to strtod.
@@ -361,6 +406,7 @@ double TextNum(const char* s) {
   if (*p == '+' && *q == '-') return 0;  // "+-1": no number
   if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(s, nullptr);
   double x = 0;
+  if (plainDecimal(q, x)) return x;
   std::from_chars_result r = std::from_chars(q, q + std::strlen(q), x);
   if (r.ec == std::errc::invalid_argument) return 0;
   if (r.ec != std::errc()) return std::strtod(s, nullptr);
