@@ -40,19 +40,27 @@ std::string strFmt(const char* format, ...) {
   return out;
 }
 
-static void appendInt(std::string& s, int n) {
-  char buf[16];
-  s.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+// n written at p; the end of what was written.
+static char* putInt(char* p, char* end, int n) {
+  if (n >= 0 && n < 10) {
+    *p = static_cast<char>('0' + n);
+    return p + 1;
+  }
+  return std::to_chars(p, end, n).ptr;
 }
 
 // ",typ,len,dec" appended to s.
 static void appendSuffix(std::string& s, char typ, int len, int dec) {
-  s += ',';
-  s += typ;
-  s += ',';
-  appendInt(s, len);
-  s += ',';
-  appendInt(s, dec);
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = buf;
+  *p++ = ',';
+  *p++ = typ;
+  *p++ = ',';
+  p = putInt(p, end, len);
+  *p++ = ',';
+  p = putInt(p, end, dec);
+  s.append(buf, static_cast<size_t>(p - buf));
 }
 
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
