@@ -487,7 +487,8 @@ void SetText(Value& v, std::string text) {
 }
 
 void SetLogical(Value& v, bool truth) {
-  v.text = truth ? kTrue : kFalse;
+  static const std::string trueText(kTrue), falseText(kFalse);
+  v.text = truth ? trueText : falseText;
   v.hasText = true;
   v.num = truth ? -1 : 0;
   v.typ = 'L';
