@@ -17,7 +17,7 @@
 #include "vm/values.h"
 
 // The condition of the last LOCATE, for CONTINUE.
-static std::optional<std::string> _locate;
+static std::optional<std::string> lastLocate;
 
 RecExpr CompileRecExpr(const std::string& text) {
   RecExpr e;
@@ -35,6 +35,8 @@ bool RunRecExpr(const RecExpr& e, Value& value) {
   return e.ok && RunExprValue(e.code, value) == 0;
 }
 
+RecExpr CompileFor(const std::string& text) { return CompileRecExpr(isBlank(text) ? kNoCondition : text); }
+
 bool CondHolds(const RecExpr& cond) {
   if (cond.always) return errnum == 0;
   Value v;
@@ -42,7 +44,10 @@ bool CondHolds(const RecExpr& cond) {
 }
 
 int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act) {
-  RecExpr cond = CompileRecExpr(forText);
+  return ScopedWalk(CompileFor(forText), start, count, act);
+}
+
+int ScopedWalk(const RecExpr& cond, int start, int count, const std::function<void()>& act) {
   if (!cond.ok) return -1;
   // A scope from the current record (NEXT, the default of DELETE and RECALL) is
   // empty when there is none, as after a FIND that found nothing (RECNO() 0): a
@@ -140,7 +145,7 @@ int OpUse(int sp, Stack& stk) {
       SetErrShown();
     }
   }
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 // The word, or a prefix of it of at least four letters.
@@ -160,7 +165,7 @@ int OpSelect(int sp, Stack& stk) {
     dbSelect(areas[k]);
   else
     ArgErr("SELECT {PRIMARY|SECONDARY|A-D}");
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpSetNdx(int sp, Stack& stk) {
@@ -178,12 +183,12 @@ int OpSetNdx(int sp, Stack& stk) {
       }
     }
   }
-  return _popStk(sp, stk, n + 1);
+  return PopOperands(sp, stk, n + 1);
 }
 
 int OpDGoto(int sp, Stack& stk) {
   if (DbChk() && dbSkipTo(-1, N_Trunc(stk[sp - 1])) == RC_NOT_IN_INDEX) SetErr("RECORD NOT IN INDEX", "");
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 static void sayRecord() {
@@ -195,7 +200,7 @@ int OpSkip(int sp, Stack& stk) {
     dbSkip(-1, N_Trunc(stk[sp - 1]));
     sayRecord();
   }
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 // Searches on from the current record to the first one where the condition holds.
@@ -215,8 +220,8 @@ static void searchOn(const RecExpr& cond) {
 
 int OpLocate(int sp, Stack& stk) {
   if (DbChk()) {
-    _locate = stk[sp - 1];
-    RecExpr cond = CompileRecExpr(*_locate);
+    lastLocate = stk[sp - 1];
+    RecExpr cond = CompileRecExpr(*lastLocate);
     if (cond.ok) {
       if (N_Trunc(stk[sp - 2]) != 0)
         dbSkip(-1, 1);
@@ -225,17 +230,17 @@ int OpLocate(int sp, Stack& stk) {
       searchOn(cond);
     }
   }
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 int OpContinue(int, Stack&) {
-  if (!_locate) {
+  if (!lastLocate) {
     if (Talk()) std::printf("RECORD: %05d\n", 1);
     return 0;
   }
   if (!DbChk()) return 0;
   RecExpr cond;
-  cond.ok = doEval(*_locate, 50, cond.code) == 0 && !cond.code.empty();
+  cond.ok = doEval(*lastLocate, 50, cond.code) == 0 && !cond.code.empty();
   if (!cond.ok) {
     SetErr("CAN'T CONTINUE", "");
     return 0;

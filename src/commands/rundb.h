@@ -22,14 +22,20 @@ RecExpr CompileRecExpr(const std::string& text);
 bool RunRecExpr(const RecExpr& e, std::string& value);
 // The same with the value as the run left it, read without forming its text.
 bool RunRecExpr(const RecExpr& e, Value& value);
+// A FOR condition: as CompileRecExpr, a blank text holding on every record.
+RecExpr CompileFor(const std::string& text);
 // The condition holds on the current record: its value is true. An error inside the
 // condition leaves errnum set.
 bool CondHolds(const RecExpr& cond);
 
 // Walks the scope (start record, count) of the selected area and calls act on each
-// record where the condition holds; stops early on an error. 0, or -1 when the
-// condition does not compile.
+// record where the condition holds; stops early on an error (errnum set, by the
+// condition or by act). 0, or -1 when the condition does not compile. This is the
+// one FOR-walk: every command that visits a scope goes through it.
 int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act);
+// The same walk with a condition compiled beforehand (CompileFor), for a command
+// that must check its condition before it creates anything.
+int ScopedWalk(const RecExpr& cond, int start, int count, const std::function<void()>& act);
 
 // The record line of LIST and DISPLAY: number, deletion mark, then the displayed
 // values, or every field's raw text when values is empty.

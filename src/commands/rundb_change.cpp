@@ -34,7 +34,7 @@ int OpAddRec(int sp, Stack& stk) {
       dbReplace(-1);
     }
   }
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpUpdRec0(int, Stack&) {
@@ -62,7 +62,7 @@ int OpSetFld(int sp, Stack& stk) {
         dbSetVal(-1, f, value);
     }
   }
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 int OpUpdRec2(int, Stack&) {
@@ -102,7 +102,7 @@ static int markWalk(int sp, Stack& stk, bool del) {
     });
     if (r == 0 && Talk()) std::printf(del ? "%05d DELETION(S)\n" : "%05d RECALL(S)\n", n);
   }
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }
 
 int OpDel1(int sp, Stack& stk) { return markWalk(sp, stk, true); }
@@ -126,7 +126,7 @@ int OpCount1(int sp, Stack& stk) {
       if (var != "-") PutV(strUpper(var), 0, 0, std::to_string(n));
     }
   }
-  return _popStk(sp, stk, 4);
+  return PopOperands(sp, stk, 4);
 }
 
 int OpSum1(int sp, Stack& stk) {
@@ -135,14 +135,14 @@ int OpSum1(int sp, Stack& stk) {
   int k = N_Trunc(stk[sp - 5 - m]);
   if (k < 0 || m + k + 5 > sp) return -sp - 1;
   const int delta = m + k + 5;
-  if (!DbChk()) return _popStk(sp, stk, delta);
+  if (!DbChk()) return PopOperands(sp, stk, delta);
   if (k > 6) {
     SetErr("MORE THAN 6 FIELDS TO SUM", "");
-    return _popStk(sp, stk, delta);
+    return PopOperands(sp, stk, delta);
   }
   if (k < 1) {
     SetErr("NO EXPRESSION TO SUM", "");
-    return _popStk(sp, stk, delta);
+    return PopOperands(sp, stk, delta);
   }
   const std::string& forText = stk[sp - 2 - m];
   int count = N_Trunc(stk[sp - 3 - m]);
@@ -150,7 +150,7 @@ int OpSum1(int sp, Stack& stk) {
   std::vector<RecExpr> exprs;
   for (int i = 0; i < k; ++i) {
     exprs.push_back(CompileRecExpr(stk[sp - 5 - m - k + i]));
-    if (!exprs.back().ok) return _popStk(sp, stk, delta);
+    if (!exprs.back().ok) return PopOperands(sp, stk, delta);
   }
   double total[6] = {};
   int r = ScopedWalk(forText, start, count, [&] {
@@ -169,5 +169,5 @@ int OpSum1(int sp, Stack& stk) {
       PutV(strUpper(name), 0, 0, strFmt("%f", total[i]));
     }
   }
-  return _popStk(sp, stk, delta);
+  return PopOperands(sp, stk, delta);
 }

@@ -26,7 +26,7 @@ int OpFind(int sp, Stack& stk) {
       if (dbFind(-1, len, key) < 1 && Talk()) std::printf("NO FIND\n");
     }
   }
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpNdx(int sp, Stack& stk) {
@@ -37,7 +37,7 @@ int OpNdx(int sp, Stack& stk) {
     if (!TargetInUse(FnExtDflt(fn, ".ndx"), InUseAllow::TableIndexes) && dbIndexOnTo(stk[sp - 2], fn, Talk()) != 0)
       SetErr("INDEX FILE CANNOT BE CREATED", fn);
   }
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 int OpReindex(int, Stack&) {

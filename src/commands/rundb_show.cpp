@@ -25,7 +25,7 @@ int OpDsp(int sp, Stack& stk) {
     for (int i = sp - 1 - k; i < sp - 1; ++i) values.push_back(stk[static_cast<size_t>(i)]);
     RecordLine(&values);
   }
-  return _popStk(sp, stk, k + 1);
+  return PopOperands(sp, stk, k + 1);
 }
 
 int OpList(int sp, Stack& stk) {
@@ -53,7 +53,7 @@ int OpList(int sp, Stack& stk) {
       });
     }
   }
-  return _popStk(sp, stk, k + 4);
+  return PopOperands(sp, stk, k + 4);
 }
 
 int OpDspStr(int, Stack&) {

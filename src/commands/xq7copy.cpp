@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "commands/rundb.h"
-#include "compiler/compile.h"
 #include "core/error.h"
 #include "core/options.h"
 #include "core/result.h"
@@ -16,30 +16,9 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "vm/env.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
-
-constexpr int kForCodeMax = 50;  // code lines of a compiled FOR condition
-
-int ForCompile(const std::string& text, ForCond& cond) {
-  const std::string src = isBlank(text) ? kNoCondition : text;
-  if (doEval(src, kForCodeMax, cond.code) != 0 || cond.code.empty()) {
-    if (!errnum) SynErr(src);
-    return -1;
-  }
-  cond.always = src == kNoCondition;
-  return 0;
-}
-
-int ForHolds(const ForCond& cond) {
-  if (cond.always) return errnum ? -1 : 1;
-  std::string result;
-  int r = RunExpr(cond.code, result);
-  if (errnum) return -1;
-  return r == 0 && L_FmVTLD(result) ? 1 : 0;
-}
 
 int OpdInt(const std::string& text) { return static_cast<int>(std::atof(text.c_str())); }
 
@@ -67,7 +46,7 @@ int EndTarget(WholeFile& w, const std::string& target) {
 }
 
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
-static std::vector<int> _fieldList(const std::vector<std::string>& names) {
+static std::vector<int> fieldList(const std::vector<std::string>& names) {
   std::vector<int> fields;
   if (names.empty()) {
     for (int i = 0; i < dbCOLS(-1); ++i) fields.push_back(i);
@@ -78,7 +57,7 @@ static std::vector<int> _fieldList(const std::vector<std::string>& names) {
 }
 
 // Blanks, tabs, CRs and LFs removed at both ends.
-static std::string _trimBoth(const std::string& s) {
+static std::string trimBoth(const std::string& s) {
   std::string t = s;
   trim(t);
   return std::string(dlb(t));
@@ -92,7 +71,7 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
     first = false;
     std::string v = dbRaw(-1, f);  // as stored, zero bytes included
     if (sep == ",") {
-      v = _trimBoth(v);
+      v = trimBoth(v);
       if (dbTyp(-1, f) == 'C') v = s2qs(v);
     }
     line += v;
@@ -100,24 +79,16 @@ std::string SdfLine(const std::vector<int>& fields, const std::string& sep) {
   return line;
 }
 
-// The walk shared by both copies: visits the scope of the selected area and calls
-// put for every record that passes FOR and SET DELETED. Returns the count copied,
-// or -1 when the walk stopped on an error.
-template <typename Put>
-static int _copyWalk(int start, int count, const ForCond& cond, Put put) {
+// The walk of both copies: calls put for every record of the scope that passes
+// FOR and SET DELETED. The count copied, or -1 when the walk stopped on an error
+// (put records its own).
+static int copyWalk(int start, int count, const RecExpr& cond, const std::function<int()>& put) {
   int copied = 0;
-  if (start == 0 && dbRECNO(-1) == 0) return copied;  // no current record: NEXT copies none
-  dbSkipTo(-1, start);
-  for (int i = 0; i < count && !dbEOF(-1);) {
-    int holds = ForHolds(cond);
-    if (holds < 0) return -1;
-    if (holds && !(g_opt[OPT_DELETED] && dbDELETED(-1))) {
-      if (put() != 0) return -1;
-      ++copied;
-    }
-    if (++i < count) dbSkip(-1, 1);
-  }
-  return copied;
+  ScopedWalk(cond, start, count, [&] {
+    if (g_opt[OPT_DELETED] && dbDELETED(-1)) return;
+    if (put() == 0) ++copied;
+  });
+  return errnum ? -1 : copied;
 }
 
 void SayCopied(int copied) {
@@ -126,9 +97,9 @@ void SayCopied(int copied) {
 
 int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, const std::string& target,
                 const std::string& path, const std::string& fortext) {
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
-  std::vector<int> fields = _fieldList(names);
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
+  std::vector<int> fields = fieldList(names);
   DbfTable out;
   if (dbfCreate(out, path) != 0) {
     SetErr("CANNOT CREATE FILE", target);
@@ -140,7 +111,7 @@ int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, con
   }
   dbfFld(out, 0, "", ' ', 0, 0);
   dbfHold(out);  // the records are written when the copy is complete
-  int copied = _copyWalk(start, count, cond, [&]() {
+  int copied = copyWalk(start, count, cond, [&]() {
     // The record is filled first and then appended whole: one write for it.
     out.row.assign(static_cast<size_t>(out.reclen), ' ');
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
@@ -177,9 +148,9 @@ using TextFile = std::unique_ptr<std::FILE, FileCloser>;
 int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, const std::string& file,
                 const std::string& fortext, const std::string& sep) {
   if (FieldsExist(-1, names) != 0) return -1;
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
-  std::vector<int> fields = _fieldList(names);
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
+  std::vector<int> fields = fieldList(names);
   WholeFile w;
   if (BeginTarget(w, file) != 0) return -1;
   TextFile out(std::fopen(w.path.c_str(), "w"));
@@ -187,7 +158,7 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
     SetErr("CANNOT CREATE FILE", file);
     return -1;
   }
-  int copied = _copyWalk(start, count, cond, [&]() {
+  int copied = copyWalk(start, count, cond, [&]() {
     std::string line = SdfLine(fields, sep) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size()) return 0;
     SetErr("CANNOT WRITE FILE", file);
@@ -205,25 +176,24 @@ int xq7CpyToSdf(int start, int count, const std::vector<std::string>& names, con
 
 // Ends a record filled for APPEND FROM: added when FOR holds, given up otherwise.
 // 1 added, 0 given up, -1 on an error of the condition or a failed write.
-static int _addIfHolds(const ForCond& cond) {
-  int holds = ForHolds(cond);
-  if (holds > 0) return dbAddNewRec(-1) == 0 ? 1 : -1;
+static int addIfHolds(const RecExpr& cond) {
+  if (CondHolds(cond)) return dbAddNewRec(-1) == 0 ? 1 : -1;
   dbDropNewRec(-1);
-  return holds;
+  return errnum ? -1 : 0;
 }
 
 // Begins the next record of APPEND FROM; false with the error recorded when the
 // table is full.
-static bool _newRec() {
+static bool beginNewRecord() {
   if (dbNewRec(-1) == 0) return true;
   SetErr("TOO MANY RECORDS", dbFILENAME(-1));
   return false;
 }
 
 // Stores a text read from a file into a field exactly as it is (no unquoting).
-static void _setRaw(int field, const std::string& text) { dbSetVal(-1, field, s2qs(text)); }
+static void setRaw(int field, const std::string& text) { dbSetVal(-1, field, s2qs(text)); }
 
-static void _sayAdded(int added) {
+static void sayAdded(int added) {
   if (Talk()) std::printf("%05d RECORD(S) ADDED\n", added);
 }
 
@@ -234,8 +204,8 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
     SetErr("FILE DOES NOT EXIST", source);
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) {
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) {
     dbfClose(src);
     return -1;
   }
@@ -246,13 +216,13 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
   int r = 0;
   for (; !dbfEOF(src); dbfSkip(src, 1)) {
     if (dbfDELETED(src)) continue;
-    if (!_newRec()) {
+    if (!beginNewRecord()) {
       r = -1;
       break;
     }
     for (size_t i = 0; i < from.size(); ++i)
-      if (from[i] >= 0) _setRaw(static_cast<int>(i), fldget(src, from[i]));
-    int kept = _addIfHolds(cond);
+      if (from[i] >= 0) setRaw(static_cast<int>(i), fldget(src, from[i]));
+    int kept = addIfHolds(cond);
     if (kept < 0) {
       r = -1;
       break;
@@ -260,12 +230,12 @@ int xq7ApndFmDBF(const std::string& file, const std::string& fortext) {
     added += kept;
   }
   dbfClose(src);
-  if (r == 0) _sayAdded(added);
+  if (r == 0) sayAdded(added);
   return r;
 }
 
 // Reads one whole line, ended by LF, CR or CR LF alike; false at the end of the file.
-static bool _readLine(std::FILE* f, std::string& line) {
+static bool readWholeLine(std::FILE* f, std::string& line) {
   line.clear();
   int c;
   while ((c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') line += static_cast<char>(c);
@@ -278,7 +248,7 @@ static bool _readLine(std::FILE* f, std::string& line) {
 
 // Looks at the start of the first line for a byte-order mark: UTF-8's is taken
 // off; false for UTF-16 text, whose every other byte would go into the fields.
-static bool _takeMark(std::string& line) {
+static bool takeByteMark(std::string& line) {
   if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
   return line.compare(0, 2, "\xFF\xFE") != 0 && line.compare(0, 2, "\xFE\xFF") != 0;
 }
@@ -288,7 +258,7 @@ static bool _takeMark(std::string& line) {
 // separator between each two) at those places into parts, so that a blank
 // separator, and blanks around or inside the fields, come back as written.
 // False for a line laid out otherwise.
-static bool _cutLayout(const std::string& line, const std::string& sep, std::vector<std::string>& parts) {
+static bool cutLayout(const std::string& line, const std::string& sep, std::vector<std::string>& parts) {
   const int cols = dbCOLS(-1);
   if (sep == "," || cols < 1) return false;
   size_t want = static_cast<size_t>(cols - 1) * sep.size();
@@ -314,44 +284,44 @@ int xq7ApndFmSdf(const std::string& file, const std::string& sep, const std::str
     SetErr("FILE DOES NOT EXIST", source);
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   const int cols = dbCOLS(-1);
   int added = 0;
   std::string line;
   std::vector<std::string> parts;
-  for (bool first = true; _readLine(in.get(), line) || std::ferror(in.get()); first = false) {
+  for (bool first = true; readWholeLine(in.get(), line) || std::ferror(in.get()); first = false) {
     if (std::ferror(in.get())) {
       SetErr("CANNOT READ FILE", source);  // the records read so far stay
       return -1;
     }
-    if (first && !_takeMark(line)) {
+    if (first && !takeByteMark(line)) {
       SetErr("CANNOT READ UTF16 FILE", source);
       return -1;
     }
-    if (!_newRec()) return -1;
-    if (!sep.empty() && _cutLayout(line, sep, parts)) {
-      for (int i = 0; i < cols; ++i) _setRaw(i, parts[static_cast<size_t>(i)]);
+    if (!beginNewRecord()) return -1;
+    if (!sep.empty() && cutLayout(line, sep, parts)) {
+      for (int i = 0; i < cols; ++i) setRaw(i, parts[static_cast<size_t>(i)]);
     } else if (!sep.empty()) {
       int n = getCSV(line, sep, kDbfMaxFields, parts);
       for (int i = 0; i < cols && i < n; ++i) {
         const std::string& p = parts[i];
         // A quoted piece loses its quotes once; any other piece is stored as it is.
         bool quoted = !p.empty() && is_string(p) == static_cast<int>(p.size());
-        _setRaw(i, quoted ? qs2s(p) : p);
+        setRaw(i, quoted ? qs2s(p) : p);
       }
     } else {
       for (int i = 0; i < cols; ++i) {
         size_t off = static_cast<size_t>(dbPos(-1, i) - 1);
         if (off >= line.size()) break;
-        _setRaw(i, line.substr(off, static_cast<size_t>(dbLen(-1, i))));
+        setRaw(i, line.substr(off, static_cast<size_t>(dbLen(-1, i))));
       }
     }
-    int kept = _addIfHolds(cond);
+    int kept = addIfHolds(cond);
     if (kept < 0) return -1;
     added += kept;
   }
-  _sayAdded(added);
+  sayAdded(added);
   return 0;
 }
 
@@ -385,7 +355,7 @@ int OpCpyXq7(int sp, Stack& stk) {
     else
       xq7CpyToDbf(start, count, names, file, fortext);
   }
-  return _popStk(sp, stk, n + 7);
+  return PopOperands(sp, stk, n + 7);
 }
 
 int OpCpyDef(int sp, Stack& stk) {
@@ -403,15 +373,15 @@ int OpCpyDef(int sp, Stack& stk) {
         EndTarget(w, target);
     }
   }
-  return _popStk(sp, stk, n + 2);
+  return PopOperands(sp, stk, n + 2);
 }
 
 int OpApndDbf(int sp, Stack& stk) {
   if (DbChk()) xq7ApndFmDBF(qs2s(stk[sp - 2]), stk[sp - 1]);
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 int OpApndSdf(int sp, Stack& stk) {
   if (DbChk()) xq7ApndFmSdf(qs2s(stk[sp - 3]), qs2s(stk[sp - 2]), stk[sp - 1]);
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }

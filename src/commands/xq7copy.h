@@ -1,22 +1,13 @@
 // Copying records of the selected table to a table or text file, copying its
 // structure, and appending records from table and text files.
+// Calls the FOR-walk of the record commands, the work areas, the table file, the in-use
+// check, the value layer and support.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "support/wholefile.h"
 #include "vm/run.h"
-
-// A FOR condition compiled once and tested on record after record.
-struct ForCond {
-  Steps code;
-  bool always = false;  // the condition of a command without FOR: nothing to run
-};
-// 0, or -1 with a syntax error recorded when the text is not an expression.
-int ForCompile(const std::string& text, ForCond& cond);
-// 1 when the condition holds on the current record, 0 when not, -1 when its run
-// recorded an error (the caller stops).
-int ForHolds(const ForCond& cond);
 
 // The value of a count or record number operand.
 int OpdInt(const std::string& text);
@@ -37,6 +28,7 @@ int FieldsExist(int area, const std::vector<std::string>& names);
 int BeginTarget(WholeFile& w, const std::string& target);
 int EndTarget(WholeFile& w, const std::string& target);
 
+// xq7CpyTo...: COPY TO a table or text file; xq7ApndFm... (append from): APPEND FROM.
 // start/count: the scope; names empty for all fields. Each returns 0, or -1 after
 // recording an error (nothing is written then).
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,

@@ -9,10 +9,10 @@
 #include "core/result.h"
 #include "db/dbf.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/opcodes.h"
 
-int _CrFld(const std::vector<std::string>& parts, std::string& name, int& type, int& width, int& dec) {
+int CheckFieldDef(const std::vector<std::string>& parts, std::string& name, int& type, int& width, int& dec) {
   const size_t k = parts.size();
   std::string given = k > 0 ? parts[0] : "";
   name = given.substr(0, 10);
@@ -59,7 +59,7 @@ int Xq7Create(const std::string& file) {
     if (isBlank(line)) break;
     std::string name;
     int type, width, dec;
-    if (_CrFld(split(line, ","), name, type, width, dec) == 0) {
+    if (CheckFieldDef(split(line, ","), name, type, width, dec) == 0) {
       ++k;
       if (made) dbfFld(t, k, name, type, width, dec);
     }
@@ -78,5 +78,5 @@ int Xq7Create(const std::string& file) {
 
 int OpCreate(int sp, Stack& stk) {
   Xq7Create(qs2s(stk[sp - 1]));
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }

@@ -1,4 +1,5 @@
 // CREATE: defines a new table file field by field from lines typed on the console.
+// Calls the table file, the copy helpers, the console line input and support.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,4 +9,4 @@ int Xq7Create(const std::string& file);
 
 // Checks one field definition (name, type, width, decimals as texts) and fills the
 // outputs. 0; -1 bad name, -2 bad type, -3 bad width, each after writing its message.
-int _CrFld(const std::vector<std::string>& parts, std::string& name, int& type, int& width, int& dec);
+int CheckFieldDef(const std::vector<std::string>& parts, std::string& name, int& type, int& width, int& dec);

@@ -1,6 +1,7 @@
 // JOIN TO file FOR condition [FIELDS list].
 #include "commands/xq7join.h"
 
+#include "commands/rundb.h"
 #include "commands/xq7copy.h"
 #include "core/error.h"
 #include "core/result.h"
@@ -17,7 +18,7 @@ struct JoinField {
 };
 
 // Resolves the field list; -1 with the error recorded when a name is bad.
-static int _joinFields(const std::vector<std::string>& names, std::vector<JoinField>& out) {
+static int joinFields(const std::vector<std::string>& names, std::vector<JoinField>& out) {
   for (std::string name : names) {
     strUpper(name);
     int area = af2a(name);
@@ -67,14 +68,14 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
     for (int i = 0; i < dbCOLS(1); ++i) list.push_back(af(1, dbName(1, i)));
   }
   std::vector<JoinField> fields;
-  if (_joinFields(list, fields) != 0) return -1;
+  if (joinFields(list, fields) != 0) return -1;
   // A table holds 32 fields: a join of more would lose the rest without a word.
   if (fields.size() > static_cast<size_t>(kDbfMaxFields)) {
     SetErr("TOO MANY FIELDS", "");
     return -1;
   }
-  ForCond cond;
-  if (ForCompile(fortext, cond) != 0) return -1;
+  RecExpr cond = CompileFor(fortext);
+  if (!cond.ok) return -1;
   const std::string target = FnExtDflt(file, ".dbf");
   WholeFile w;
   if (BeginTarget(w, target) != 0) return -1;
@@ -83,8 +84,8 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   int r = 0;
   for (dbTop(0); r == 0 && !dbEOF(0); dbSkip(0, 1)) {
     for (dbTop(1); r == 0 && !dbEOF(1); dbSkip(1, 1)) {
-      int holds = ForHolds(cond);
-      if (holds < 0) {
+      bool holds = CondHolds(cond);
+      if (errnum) {
         r = -1;
       } else if (holds) {
         if (int rc = dbfAppend(out); rc != 0) {
@@ -110,5 +111,5 @@ int OpJoin(int sp, Stack& stk) {
   int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 3)) return 0;
   if (DbChk()) xq7Join(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return _popStk(sp, stk, n + 3);
+  return PopOperands(sp, stk, n + 3);
 }

@@ -1,4 +1,6 @@
 // JOIN: a new table from the pairs of records of work areas A and B.
+// Calls the work areas, the table file, the FOR-walk of the record commands, the copy
+// helpers and support.
 #pragma once
 #include <string>
 #include <vector>

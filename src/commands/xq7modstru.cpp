@@ -12,7 +12,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -37,7 +37,7 @@ int edScrn(int row0, int col, int count, std::vector<std::string>& lines, int fi
   return key;
 }
 
-int _CrDbf(const std::string& file, int count, const std::vector<std::string>& lines) {
+int CreateTableFromLines(const std::string& file, int count, const std::vector<std::string>& lines) {
   DbfTable t;
   WholeFile w;
   if (WholeBegin(w, OS_MapName(file)) != 0 || dbfCreate(t, w.path) != 0) {
@@ -52,7 +52,7 @@ int _CrDbf(const std::string& file, int count, const std::vector<std::string>& l
     GetWords(line, 5, words);
     std::string name;
     int type, width, dec;
-    if (_CrFld(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
+    if (CheckFieldDef(words, name, type, width, dec) == 0) dbfFld(t, ++k, name, type, width, dec);
   }
   dbfFld(t, 0, "", ' ', 0, 0);
   if (dbfClose(t) == RC_WRITE_FAILED || WholeCommit(w) != 0) {
@@ -91,7 +91,7 @@ int Xq7ModiStru() {
     std::string fn = dbFILENAME(-1);
     dbClrIndex(-1);  // the records the indexes held are gone
     dbCloseDbf(-1);
-    _CrDbf(fn, kSlots, lines);
+    CreateTableFromLines(fn, kSlots, lines);
     dbReopenDbf(-1, fn);
     dbTop(-1);
   }

@@ -32,7 +32,7 @@ struct SortKeys {
 // True when entry a must come before entry b. Character keys compare as C strings
 // (unsigned bytes, ending at a zero byte): each is kept cut at its first zero byte
 // and padded with zero bytes, so comparing them whole gives the same order.
-static bool _before(const SortKeys& k, int a, int b) {
+static bool sortsBefore(const SortKeys& k, int a, int b) {
   int c;
   if (k.numeric)
     c = k.num[a] < k.num[b] ? -1 : k.num[a] > k.num[b] ? 1 : 0;
@@ -49,38 +49,38 @@ struct Order {
   std::vector<int> out;  // room for one merge
 };
 
-static void _shortRun(Order& v, const SortKeys& k, int lo, int hi) {
+static void shortRun(Order& v, const SortKeys& k, int lo, int hi) {
   for (int i = lo; i <= hi; ++i)
     for (int j = i + 1; j <= hi; ++j)
-      if (_before(k, v.ord[j], v.ord[i])) std::swap(v.ord[i], v.ord[j]);
+      if (sortsBefore(k, v.ord[j], v.ord[i])) std::swap(v.ord[i], v.ord[j]);
 }
 
-static void _merge(Order& v, const SortKeys& k, int lo1, int hi1, int lo2, int hi2) {
+static void mergeRuns(Order& v, const SortKeys& k, int lo1, int hi1, int lo2, int hi2) {
   size_t n = 0;
   int i1 = lo1, i2 = lo2;
-  while (i1 <= hi1 && i2 <= hi2) v.out[n++] = _before(k, v.ord[i1], v.ord[i2]) ? v.ord[i1++] : v.ord[i2++];
+  while (i1 <= hi1 && i2 <= hi2) v.out[n++] = sortsBefore(k, v.ord[i1], v.ord[i2]) ? v.ord[i1++] : v.ord[i2++];
   while (i1 <= hi1) v.out[n++] = v.ord[i1++];
   while (i2 <= hi2) v.out[n++] = v.ord[i2++];
   std::copy(v.out.begin(), v.out.begin() + static_cast<long>(n), v.ord.begin() + lo1);
 }
 
-static void _sortRange(Order& v, const SortKeys& k, int lo, int hi) {
+static void sortRange(Order& v, const SortKeys& k, int lo, int hi) {
   int n = hi - lo + 1;
   if (n < 2) return;
   if (n <= kShortRun) {
-    _shortRun(v, k, lo, hi);
+    shortRun(v, k, lo, hi);
     return;
   }
   int mid = lo + (hi - lo) / 2;
-  _sortRange(v, k, lo, mid);
-  _sortRange(v, k, mid + 1, hi);
-  _merge(v, k, lo, mid, mid + 1, hi);
+  sortRange(v, k, lo, mid);
+  sortRange(v, k, mid + 1, hi);
+  mergeRuns(v, k, lo, mid, mid + 1, hi);
 }
 
 // Only the keys are held in memory. The records that move are copied to scratch
 // slots past the end of the table, then from there onto their new places; the
 // file is then cut after its end-of-file mark. -4 when a write failed.
-int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
+int SortRecords(DbfTable& t, int field, int lo, int hi, int descending) {
   if (hi - lo + 1 < 2) return 0;
   const int n = hi - lo + 1;
   SortKeys k{t.typ[field] == 'N', descending, static_cast<size_t>(t.len[field]), {}, {}};
@@ -103,7 +103,7 @@ int _sort(DbfTable& t, int field, int lo, int hi, int descending) {
   v.ord.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) v.ord[static_cast<size_t>(i)] = i;
   v.out.resize(static_cast<size_t>(n));
-  _sortRange(v, k, 0, n - 1);
+  sortRange(v, k, 0, n - 1);
   std::string row;
   int scratch = t.rmax + 1;
   for (int r = lo; r <= hi; ++r) {
@@ -139,7 +139,7 @@ int Xq7Sort(const std::string& key, const std::string& file, int descending) {
   }
   dbfHold(t);  // the records are written when the sort is complete
   int field = fldno(t, key);
-  int r = field < 0 ? -1 : _sort(t, field, 1, t.rmax, descending);
+  int r = field < 0 ? -1 : SortRecords(t, field, 1, t.rmax, descending);
   if ((dbfClose(t) == RC_WRITE_FAILED && r >= 0) || r == RC_WRITE_FAILED) {
     SetErr("CANNOT WRITE FILE", target);
     return -2;
@@ -157,5 +157,5 @@ int OpSort(int sp, Stack& stk) {
     else if (r == 0 && Talk())
       std::printf("SORT COMPLETE\n");
   }
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }

@@ -15,23 +15,23 @@
 #include "vm/values.h"
 
 // Skips the records SET DELETED hides; true while a record is current.
-static bool _live() {
+static bool liveRecord() {
   while (!dbEOF(-1) && g_opt[OPT_DELETED] && dbDELETED(-1)) dbSkip(-1, 1);
   return !dbEOF(-1);
 }
 
-static void _copyFields(DbfTable& out, const std::vector<int>& fields) {
+static void copyFields(DbfTable& out, const std::vector<int>& fields) {
   for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
 }
 
-static void _sumNumFields(const std::vector<int>& fields, std::vector<double>& sums) {
+static void sumNumFields(const std::vector<int>& fields, std::vector<double>& sums) {
   for (size_t k = 0; k < fields.size(); ++k)
     if (dbTyp(-1, fields[k]) == 'N') sums[k] += std::atof(dbVal(-1, fields[k]).c_str());
 }
 
 // The sums go into the fields in full ("%.17g" reads back as the same double);
 // the field then takes them at its width and decimals.
-static void _updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
+static void updNumFields(DbfTable& out, const std::vector<int>& fields, const std::vector<double>& sums) {
   for (size_t k = 0; k < fields.size(); ++k)
     if (dbTyp(-1, fields[k]) == 'N') fldput(out, static_cast<int>(k), strFmt("%.17g", sums[k]));
 }
@@ -64,20 +64,20 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   int count = 0;
   int r = 0;
   dbTop(-1);
-  while (_live()) {
+  while (liveRecord()) {
     if (int rc = dbfAppend(out); rc != 0) {
       SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
       r = -1;
       break;
     }
-    _copyFields(out, fields);
+    copyFields(out, fields);
     std::vector<double> sums(fields.size(), 0.0);
     const std::string group = dbVal(-1, keyf);
-    while (_live() && dbVal(-1, keyf) == group) {
-      _sumNumFields(fields, sums);
+    while (liveRecord() && dbVal(-1, keyf) == group) {
+      sumNumFields(fields, sums);
       dbSkip(-1, 1);
     }
-    _updNumFields(out, fields, sums);
+    updNumFields(out, fields, sums);
     dbfReplace(out);
     ++count;
     if (Talk() && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
@@ -96,5 +96,5 @@ int OpTotal(int sp, Stack& stk) {
   int n = OpdInt(stk[sp - 1]);
   if (!OpdCheck(sp, n, 3)) return 0;
   if (DbChk()) xq7Total(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return _popStk(sp, stk, n + 3);
+  return PopOperands(sp, stk, n + 3);
 }

@@ -1,5 +1,6 @@
 // TOTAL: one record per group of consecutive records with the same key, numeric
 // fields summed.
+// Calls the work areas, the table file, the copy helpers, the value layer and support.
 #pragma once
 #include <string>
 #include <vector>

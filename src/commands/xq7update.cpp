@@ -12,7 +12,7 @@
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
-int _compare(char type, const std::string& m, const std::string& t) {
+int CompareKeys(char type, const std::string& m, const std::string& t) {
   if (type == 'N') {
     double x = std::atof(m.c_str()), y = std::atof(t.c_str());
     return x < y ? -1 : x > y ? 1 : 0;
@@ -24,7 +24,7 @@ int _compare(char type, const std::string& m, const std::string& t) {
 }
 
 // Checks that every name is a field of the FROM file.
-static int _fromFieldsExist(const DbfTable& from, const std::vector<std::string>& names) {
+static int fromFieldsExist(const DbfTable& from, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (fldno(from, name) < 0) {
       SetErr("FIELD CANNOT BE FOUND", name);
@@ -34,7 +34,7 @@ static int _fromFieldsExist(const DbfTable& from, const std::vector<std::string>
   return 0;
 }
 
-static void _doAdds(int area, const DbfTable& from, const std::vector<std::string>& adds) {
+static void doAdds(int area, const DbfTable& from, const std::vector<std::string>& adds) {
   for (const std::string& name : adds) {
     int m = dbFno(area, name), t = fldno(from, name);
     if (m < 0 || t < 0) continue;
@@ -45,7 +45,7 @@ static void _doAdds(int area, const DbfTable& from, const std::vector<std::strin
   }
 }
 
-static void _doReplaces(int area, const DbfTable& from, const std::vector<std::string>& repls,
+static void doReplaces(int area, const DbfTable& from, const std::vector<std::string>& repls,
                         const std::vector<std::string>& withs) {
   for (size_t k = 0; k < repls.size() && k < withs.size(); ++k) {
     int m = dbFno(area, repls[k]), t = fldno(from, withs[k]);
@@ -70,8 +70,8 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
   int tkey = fldno(from, key);
   if (tkey < 0) {
     SetErr("VARIABLE CANNOT BE FOUND", key);
-  } else if (FieldsExist(area, adds) == 0 && _fromFieldsExist(from, adds) == 0 && FieldsExist(area, repls) == 0) {
-    _fromFieldsExist(from, withs);
+  } else if (FieldsExist(area, adds) == 0 && fromFieldsExist(from, adds) == 0 && FieldsExist(area, repls) == 0) {
+    fromFieldsExist(from, withs);
   }
   if (errnum) {
     dbfClose(from);
@@ -80,11 +80,11 @@ int xq7Update(int area, const std::string& file, const std::string& key, const s
   const char type = dbTyp(area, mkey);
   dbTop(area);
   while (!dbEOF(area) && !dbfEOF(from)) {
-    int c = _compare(type, dbVal(area, mkey), fldget(from, tkey));
+    int c = CompareKeys(type, dbVal(area, mkey), fldget(from, tkey));
     if (c == 0) {
       dbRepl0(area);
-      _doAdds(area, from, adds);
-      _doReplaces(area, from, repls, withs);
+      doAdds(area, from, adds);
+      doReplaces(area, from, repls, withs);
       if (dbReplace(area) != 0) break;  // a failed write stops the update there
       dbfSkip(from, 1);
     } else if (c < 0) {
@@ -111,5 +111,5 @@ int OpUpdate(int sp, Stack& stk) {
     xq7Update(-1, qs2s(stk[at_a - a - 2]), stk[at_a - a - 1], OpdNames(stk, at_a, a), OpdNames(stk, at_r, r),
               OpdNames(stk, sp - 1, w));
   }
-  return _popStk(sp, stk, a + r + w + 5);
+  return PopOperands(sp, stk, a + r + w + 5);
 }

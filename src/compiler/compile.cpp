@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "compiler/addrtbl.h"
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 #include "compiler/xq7_gmr.h"
 #include "core/error.h"
 #include "core/options.h"

@@ -1,5 +1,7 @@
 // The compile driver: source lines to linked stack code, and expression texts to
 // unlinked code for run-time evaluation.
+// Calls the tokenizer, the grammar, the address table, the memory variables (names for
+// the listings), support and the error state.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-// Grammar entry points and the compile-time block stack.
+// Grammar entry points and the compile-time block stack. Calls the parser engine and the tokenizer.
 #pragma once
 #include <string>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 // Each rule returns 1 and its code text when it matches at pos (pos then moves past
 // what it matched), else 0 with pos unchanged.

@@ -9,7 +9,7 @@
 #include "compiler/compile.h"
 #include "compiler/xq7_gmr.h"
 #include "compiler/xq7_gmr_eng.h"
-#include "compiler/xq7_lex.h"
+#include "compiler/token_match.h"
 #include "support/misc.h"
 
 // ---- block stack ----

@@ -17,11 +17,12 @@
 // labels and operations, run where they stand: {BLK} {VAL} {open t} {check t}
 // {close} {set v} {step} {loop} (the label stem of the innermost DO WHILE) and
 // {noelse} (the first IF label, when the innermost block has seen no ELSE).
+// Calls the token matchers, the compile driver (the line being compiled) and support.
 #pragma once
 #include <span>
 #include <string>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 namespace gmr {
 

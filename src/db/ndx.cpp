@@ -14,7 +14,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/testhook.h"
-#include "vm/bcd.h"
+#include "support/bcd.h"
 
 static int dbg = 0;
 

@@ -9,8 +9,8 @@
 #include "core/result.h"
 #include "screen/scr.h"
 #include "screen/xq7browse.h"
-#include "screen/xq7ed.h"
-#include "screen/xq7edit.h"
+#include "screen/program_editor.h"
+#include "screen/record_form.h"
 #include "screen/xq7read.h"
 #include "support/misc.h"
 #include "vm/env.h"
@@ -30,14 +30,14 @@ int OpClGets(int, Stack&) {
 
 int OpClEol(int sp, Stack& stk) {
   ScrClrEol(N_Trunc(stk[sp - 2]), N_Trunc(stk[sp - 1]));
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 // Row and column stay on the stack for the GET of the same statement.
 int OpSay(int sp, Stack& stk) {
   const std::string& value = stk[sp - 1];
   AtSay(N_Trunc(stk[sp - 3]), N_Trunc(stk[sp - 2]), value.empty() ? std::string() : fmtExpr(value));
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpGet(int sp, Stack& stk) {
@@ -46,7 +46,7 @@ int OpGet(int sp, Stack& stk) {
   int row = std::clamp(N_Trunc(stk[sp - 4]), 0, 23);
   int col = std::clamp(N_Trunc(stk[sp - 3]), 0, 79);
   AtGet(row, col, name, qs2s(stk[sp - 1]));
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 std::string FormatFile() {
@@ -82,12 +82,12 @@ int OpBrowse(int sp, Stack& stk) {
     return 0;
   }
   Xq7Browse();
-  return _popStk(sp, stk, n + 1);
+  return PopOperands(sp, stk, n + 1);
 }
 
 int OpMdComm(int sp, Stack& stk) {
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   for (int i = 0; i < 25; ++i) std::fputc('\n', stdout);
   Xq7Ed(name);
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }

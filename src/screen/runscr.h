@@ -1,5 +1,6 @@
 // The opcodes of the screen statements: CLS, CLGETS, CLEOL, SAY, GET, READ,
 // EDIT, BROWSE and MDCOMM (declared with the other handlers in vm/opcodes.h).
+// Calls the screen modules below it, the evaluators, the value layer and support.
 #pragma once
 #include <string>
 

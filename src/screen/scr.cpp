@@ -8,7 +8,7 @@
 
 #include "core/options.h"
 #include "support/codepage.h"
-#include "support/win.h"
+#include "support/terminal.h"
 
 static bool screenOn() { return g_opt[OPT_SCREEN] != 0; }
 
@@ -93,7 +93,7 @@ int ScrGetKey() {
 
 std::string StrFmChr(char ch, int n) { return n > 0 ? std::string(n, ch) : std::string(); }
 
-int _trans(int ch, int t) {
+int PictureFilter(int ch, int t) {
   switch (t) {
     case '9':
     case '#':
@@ -116,10 +116,10 @@ static bool isInputChar(char t) {
 
 // A fixed position of the picture keeps the character it holds, whatever that
 // is: the buffer passes through an edit unchanged unless something is typed.
-int _prep(std::string& buffer, const std::string& picture) {
+int PictureBlank(std::string& buffer, const std::string& picture) {
   for (size_t i = 0; i < buffer.size() && i < picture.size(); ++i) {
     if (!isInputChar(picture[i])) continue;
-    if (_trans(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(picture[i])) < 32)
+    if (PictureFilter(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(picture[i])) < 32)
       buffer[i] = ' ';
   }
   return 0;
@@ -161,7 +161,7 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
     pic = StrFmChr(type == 'N' ? '9' : 'X', width);
   } else {
     if (plen < width) width = plen;
-    _prep(buffer, picture);
+    PictureBlank(buffer, picture);
     cur = -1;
     for (int i = 0; i < width; ++i) {
       if (isInputChar(pic[i])) {
@@ -205,11 +205,11 @@ int ScrGet(int row, int col, std::string& buffer, char type, const std::string& 
         break;
       default: {
         if (cur >= width) break;  // past the last character typing changes nothing
-        int ch = _trans(key, picAt(cur));
+        int ch = PictureFilter(key, picAt(cur));
         if ((ch < 32 || ch > 126) && !CP_IsChar(ch)) break;
         if (g_opt[OPT_INSERT]) {
           shiftRight(buffer, at, cur);
-          if (plen >= 1) _prep(buffer, picture);
+          if (plen >= 1) PictureBlank(buffer, picture);
         }
         buffer[cur] = static_cast<char>(ch);
         if (!g_opt[OPT_CONFIRM] && cur == width - 1) {

@@ -1,6 +1,7 @@
 // The terminal layer: cursor addressing, video attributes, single keys with
 // the cursor keys folded onto control codes, and the field editor. The screen
 // has rows 0 to 23 and columns 0 to 79. Output goes straight to stdout.
+// Calls the console and code pages of support and the SET options.
 #pragma once
 #include <string>
 
@@ -32,6 +33,6 @@ std::string StrFmChr(char ch, int n);  // n copies of ch
 
 // The character ch filtered through picture character t, or -1 when t does not
 // accept it (t 0 stands for the end of the picture).
-int _trans(int ch, int t);
+int PictureFilter(int ch, int t);
 // Blanks every buffer character that its picture position would not accept.
-int _prep(std::string& buffer, const std::string& picture);
+int PictureBlank(std::string& buffer, const std::string& picture);

@@ -12,9 +12,9 @@
 #include "core/options.h"
 #include "db/db.h"
 #include "screen/scr.h"
-#include "screen/xq7edit.h"
+#include "screen/record_form.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/run.h"
 #include "vm/values.h"
 

@@ -13,14 +13,14 @@
 #include "db/db.h"
 #include "screen/scr.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/values.h"
 #include "vm/vars.h"
 
-static std::vector<ScreenVar> _get;  // at most kMaxGets
-static int _indent = 0;              // length of the last SAY's text
+static std::vector<ScreenVar> atGets;  // at most kMaxGets
+static int sayIndent = 0;              // length of the last SAY's text
 
-std::string _fmt(const std::string& value, char type, int len, int dec) {
+std::string GetDisplayText(const std::string& value, char type, int len, int dec) {
   if (type != 'N') return value;
   std::string s = fixedText(std::atof(value.c_str()), len, dec, true);
   // A positive number that fills the field is longer only by its sign blank: it
@@ -60,7 +60,7 @@ std::optional<ScreenVar> svGetMem(const std::string& name) {
   rec.len = VarGetProp(v, VP_LEN);
   rec.dec = VarGetProp(v, VP_DEC);
   rec.value = VarGetI2(v, 0, 0);
-  rec.text = _fmt(rec.value, rec.type, rec.len, rec.dec);
+  rec.text = GetDisplayText(rec.value, rec.type, rec.len, rec.dec);
   return rec;
 }
 
@@ -102,27 +102,27 @@ int svPut(const ScreenVar& rec) { return (svPutDb(rec) == 0 || svPutMem(rec) == 
 
 void svUpdate(ScreenVar& rec) {
   rec.value = rec.text;
-  rec.text = _fmt(rec.value, rec.type, rec.len, rec.dec);
+  rec.text = GetDisplayText(rec.value, rec.type, rec.len, rec.dec);
 }
 
 int AtClear() {
-  _get.clear();
+  atGets.clear();
   return 0;
 }
 
-int AtCount() { return static_cast<int>(_get.size()); }
+int AtCount() { return static_cast<int>(atGets.size()); }
 
-const ScreenVar& AtVar(int i) { return _get.at(static_cast<size_t>(i)); }
+const ScreenVar& AtVar(int i) { return atGets.at(static_cast<size_t>(i)); }
 
 int AtSay(int row, int col, const std::string& text) {
-  _indent = static_cast<int>(text.size());
+  sayIndent = static_cast<int>(text.size());
   return ScrSay(row, col, text);
 }
 
 int AtGet(int row, int col, const std::string& name, const std::string& picture) {
   if (AtCount() >= kMaxGets) return -1;
-  col += _indent;
-  _indent = 0;
+  col += sayIndent;
+  sayIndent = 0;
   row = std::clamp(row, 0, 23);
   col = std::clamp(col, 0, 76);
   std::optional<ScreenVar> rec = svGet(name);
@@ -131,7 +131,7 @@ int AtGet(int row, int col, const std::string& name, const std::string& picture)
   rec->col = col;
   rec->picture = picture;
   rec->shown = rec->text;
-  _get.push_back(*rec);
+  atGets.push_back(*rec);
   return ScrSayRev(row, col, rec->text);
 }
 
@@ -149,13 +149,13 @@ static std::string putTarget(const ScreenVar& rec) {
 static void putAll() {
   std::vector<std::string> targets;
   std::set<std::string> edited;
-  for (const ScreenVar& rec : _get) {
+  for (const ScreenVar& rec : atGets) {
     targets.push_back(putTarget(rec));
     if (rec.text != rec.shown) edited.insert(targets.back());
   }
-  for (size_t i = 0; i < _get.size(); ++i) {
-    if (_get[i].text == _get[i].shown && edited.count(targets[i])) continue;
-    svPut(_get[i]);
+  for (size_t i = 0; i < atGets.size(); ++i) {
+    if (atGets[i].text == atGets[i].shown && edited.count(targets[i])) continue;
+    svPut(atGets[i]);
   }
 }
 
@@ -166,7 +166,7 @@ int Xq7Read() {
   int dir = 1;      // the way the last move went, for passing over fields
   int skipped = 0;  // fields passed over in a row without one that takes input
   while (i < n && key != 17 && key != 23) {
-    ScreenVar& rec = _get[static_cast<size_t>(i)];
+    ScreenVar& rec = atGets[static_cast<size_t>(i)];
     int k = ScrGet(rec.row, rec.col, rec.text, rec.type, rec.picture);
     svUpdate(rec);
     ScrSayRev(rec.row, rec.col, rec.text);

@@ -1,4 +1,6 @@
 // The GET list of @ ... GET and the READ loop that edits it.
+// Calls the work areas, the memory variables, the terminal layer, the value layer and
+// support.
 #pragma once
 #include <optional>
 #include <string>
@@ -21,8 +23,9 @@ constexpr int kMaxGets = 63;
 
 // The display text of a value of the given type: numbers with "% *.*f" (stars
 // before the point when that comes out longer than the value text).
-std::string _fmt(const std::string& value, char type, int len, int dec);
+std::string GetDisplayText(const std::string& value, char type, int len, int dec);
 
+// sv: a ScreenVar (one GET); At: the GET list of @ ... SAY/GET.
 ScreenVar svNew();
 std::optional<ScreenVar> svGetDb(const std::string& name);
 std::optional<ScreenVar> svGetMem(const std::string& name);

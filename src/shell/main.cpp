@@ -12,7 +12,7 @@
 #include "shell/shell.h"
 #include "support/codepage.h"
 #include "support/stack.h"
-#include "support/win.h"
+#include "support/terminal.h"
 
 constexpr size_t kShellStack = 64u * 1024 * 1024;
 

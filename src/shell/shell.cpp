@@ -7,23 +7,23 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 #include "core/result.h"
 #include "db/db.h"
 #include "support/files.h"
 #include "support/lineedit.h"
 #include "support/wholefile.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/run.h"
 
 constexpr int kMaxCmdLines = 1000;
 constexpr int kMaxCmdSteps = 10000;
 constexpr int kCmdStack = 101;
 
-int SayErr2() {
+// Writes the pending message and a line end.
+static void sayPendingError() {
   if (errmsg) std::printf("%s\n", errmsg->c_str());
   std::fflush(stdout);
-  return 0;
 }
 
 int AppVersion() {
@@ -49,7 +49,7 @@ static void runAndReport(int rc, const Steps& steps) {
   // record buffer, where a later write would store it.
   dbAbandon();
   if (errnum != 0) {
-    SayErr2();
+    sayPendingError();
     // Written once: a keyboard command run from the single-step prompt must not
     // leave its message for the command that is being stepped.
     errmsg.reset();
@@ -115,7 +115,7 @@ static void outOfMemory() {
   StopCause cause = g_stopCause;  // kept for the exit status
   newCommand();
   SetErr("OUT OF MEMORY", "");
-  SayErr2();
+  sayPendingError();
   errmsg.reset();
   g_stopCause = cause;
 }
@@ -149,7 +149,6 @@ int xq7main(const char* name) {
   LE_SetBareNameCheck(isOneName);
   SetKeyboardCommand(AskAndRun1Cmd);
   OptInit();
-  FpCloseAll();
   RunInit();
   WholeSweep(".");  // temporaries a killed run left behind
   int status = 0;
@@ -165,7 +164,6 @@ int xq7main(const char* name) {
   }
   // Tables still open are closed, so that their headers are brought up to date.
   dbReset();
-  FpCloseAll();
   std::fflush(stdout);
   return status;
 }

@@ -6,9 +6,6 @@
 #include "core/error.h"
 #include "core/options.h"
 
-// Writes the pending message and a line end.
-int SayErr2();
-
 int AppVersion();
 // Start-up, then the program of that name or the interactive loop; the result is
 // the process's exit status (see RunXq7Prog; 0 after the interactive loop).

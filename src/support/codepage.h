@@ -1,6 +1,7 @@
 // Code pages: the single-byte character sets that old tables are written in,
 // shown on a UTF-8 terminal and typed at its keyboard. Stored bytes never change;
 // only what the terminal shows and what its keys deliver is translated.
+// Calls nothing else of the program.
 #pragma once
 #include <cstdint>
 #include <cstdio>

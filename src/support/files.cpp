@@ -1,5 +1,5 @@
-// Operating-system services on Linux: DOS-style file names, wildcard listings,
-// starting programs and the open-file table.
+// Operating-system services on Linux: DOS-style file names, wildcard listings
+// and starting programs.
 #include "support/files.h"
 
 #include <dirent.h>
@@ -177,74 +177,4 @@ int OS_RunProgWait(const std::string& program, const std::string& params, int /*
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// ---- the open-file table ----
-
-static std::FILE* slots[kFpSlots];
-
-static bool ownSlot(int slot) { return slot >= 2 && slot < kFpSlots; }
-static bool usableSlot(int slot) { return slot >= 0 && slot < kFpSlots && slots[slot]; }
-
-int FpCloseAll() {
-  slots[0] = stdout;
-  slots[1] = stdin;
-  for (int i = 2; i < kFpSlots; ++i) {
-    if (slots[i]) std::fclose(slots[i]);
-    slots[i] = nullptr;
-  }
-  return 0;
-}
-
-int FpOpen(int slot, const std::string& path, const char* mode) {
-  if (!ownSlot(slot)) return -1;
-  if (slots[slot]) return -2;
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (!f) return -3;
-  slots[slot] = f;
-  return 0;
-}
-
-int FpClose(int slot) {
-  if (!ownSlot(slot) || !slots[slot]) return -1;
-  std::fclose(slots[slot]);
-  slots[slot] = nullptr;
-  return 0;
-}
-
-// Reads a whole line, whatever its length, without its line end.
-int FpReadLine(int slot, std::string& line) {
-  line.clear();
-  if (!usableSlot(slot)) return -1;
-  std::FILE* f = slots[slot];
-  int c;
-  bool any = false;
-  while ((c = std::getc(f)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!any) return -1;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return 0;
-}
-
-int FpEof(int slot) {
-  if (!usableSlot(slot)) return 1;
-  std::FILE* f = slots[slot];
-  int c = std::getc(f);
-  if (c == EOF) return 1;
-  std::ungetc(c, f);
-  return 0;
-}
-
-int FpWrite(int slot, const std::string& text) {
-  if (!usableSlot(slot)) return -1;
-  return std::fwrite(text.data(), 1, text.size(), slots[slot]) == text.size() ? 0 : -1;
-}
-
-int FpFreeSlot() {
-  for (int i = 2; i < kFpSlots; ++i)
-    if (!slots[i]) return i;
-  return -1;
 }

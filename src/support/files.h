@@ -1,5 +1,5 @@
-// Operating-system services: file names, listings, running programs and the
-// open-file table.
+// Operating-system services: file names, listings and running programs. Calls
+// nothing else of the program.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -24,13 +24,3 @@ std::vector<std::string> OS_GetDirList(const std::string& pattern);
 // double-quoted part kept whole; waits for it and returns its exit code, or -1
 // when it cannot start or dies from a signal. The show mode is ignored.
 int OS_RunProgWait(const std::string& program, const std::string& params, int show);
-
-// The open-file table: slot 0 standard output, slot 1 standard input, 2 to 9 free.
-constexpr int kFpSlots = 10;
-int FpCloseAll();
-int FpOpen(int slot, const std::string& path, const char* mode);  // 0, -1 bad slot, -2 in use, -3 open failed
-int FpClose(int slot);
-int FpReadLine(int slot, std::string& line);  // 0, or -1 at end of file
-int FpEof(int slot);
-int FpWrite(int slot, const std::string& text);
-int FpFreeSlot();  // first empty slot, or -1

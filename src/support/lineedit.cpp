@@ -34,6 +34,8 @@
 
 // ---- words of the language ----
 
+// The words that begin a statement; a unit test keeps them equal to the grammar's.
+
 static const char* const kStatementWords[] = {
     "ACCEPT", "APPEND",  "BROWSE",  "CANCEL",  "CASE",    "CLEAR",    "CONTINUE", "COPY",    "COUNT",
     "CREATE", "DELETE",  "DISPLAY", "DO",      "EDIT",    "ELSE",     "ENDCASE",  "ENDDO",   "ENDIF",

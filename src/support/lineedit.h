@@ -1,6 +1,6 @@
 // Line editing on a terminal: the editing keys of other shells, the history of the
 // commands typed (kept across sessions in ~/.xq7_history) and Tab completion of
-// statement words and file names.
+// statement words and file names. Calls the code pages only.
 #pragma once
 #include <string>
 #include <vector>

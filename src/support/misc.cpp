@@ -151,21 +151,6 @@ int GetWord(std::string_view s, int max, std::string& word) {
   return static_cast<int>(i);
 }
 
-int GetWordX(std::string_view s, int max, std::string& word) {
-  auto isSpace = [](unsigned char c) { return c >= 0x01 && c <= 0x20; };
-  size_t i = 0;
-  while (i < s.size() && isSpace(static_cast<unsigned char>(s[i]))) ++i;
-  word.clear();
-  while (i < s.size() && static_cast<int>(word.size()) < max) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c <= 0x20 || c == 0x7F || c == ',') break;
-    word += s[i++];
-  }
-  while (i < s.size() && isSpace(static_cast<unsigned char>(s[i]))) ++i;
-  if (i < s.size() && s[i] == ',') ++i;
-  return static_cast<int>(i);
-}
-
 int GetWords(std::string_view s, int max, std::vector<std::string>& words) {
   words.clear();
   size_t at = 0;
@@ -215,20 +200,8 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
 }
 
 std::string FnExtDflt(const std::string& name, const std::string& ext) {
-  size_t cut = name.rfind('/');
-  if (cut == std::string::npos) cut = name.rfind('\\');
+  size_t cut = name.find_last_of("/\\");  // the last part: after the last separator of either kind
   size_t from = (cut == std::string::npos) ? 0 : cut + 1;
   if (name.find('.', from) != std::string::npos) return name;
   return name + ext;
-}
-
-int ArgGet(std::vector<std::string>& args, std::string_view sw) {
-  std::string want(sw);
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (strcasecmp(args[i].c_str(), want.c_str()) == 0) {
-      args.erase(args.begin() + static_cast<long>(i));
-      return 1;
-    }
-  }
-  return 0;
 }

@@ -1,11 +1,13 @@
 // Small text utilities shared by every module: quoting, trimming, splitting,
-// word readers, line files, default extensions and the argument reader.
+// word readers, line files and default extensions.
+// Calls nothing else of the program.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// rm_nl: remove newline; dlb: drop leading blanks; StrFmInt: a text from an int by a format.
 std::string& rm_nl(std::string& s);        // removes CRs and LFs at the end, in place
 std::string& trim(std::string& s);         // removes blanks, tabs, CRs and LFs at the end, in place
 std::string_view dlb(std::string_view s);  // s without its leading blank characters
@@ -17,6 +19,7 @@ std::string StrFmInt(const char* format, int n);
 // that rounds to zero at these decimals is written as 0, never as "-0".
 std::string fixedText(double x, int width, int dec, bool signBlank = false);
 
+// qs2s: quoted string to string; s2qs: string to quoted string.
 std::string qs2s(std::string_view s);  // unquotes a quoted string value
 std::string s2qs(std::string_view s);  // quotes: "..." with every " doubled
 
@@ -25,10 +28,9 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 
 // Word readers; each returns the index in s just after what it read.
 int GetWord(std::string_view s, int max, std::string& word);
-int GetWordX(std::string_view s, int max, std::string& word);
 int GetWords(std::string_view s, int max, std::vector<std::string>& words);  // returns the count
 
-// Binary search of key among n names sorted without regard to case; -1 when absent.
+// findndx (find index): binary search of key among n names sorted without regard to case; -1 when absent.
 int findndx(std::string_view key, int n, const char* const* names);
 
 // The lines of a text file, line ends removed; none when it cannot be opened or read.
@@ -36,6 +38,3 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
 // name with ext (".dbf") appended when its file-name part has no ".".
 std::string FnExtDflt(const std::string& name, const std::string& ext);
-
-// Removes the switch (compared without regard to case) from the arguments; 1 when found.
-int ArgGet(std::vector<std::string>& args, std::string_view sw);

@@ -1,5 +1,5 @@
 // The call stack: running the interpreter on a stack large enough for deeply
-// nested runs, and the room that is left on the current one.
+// nested runs, and the room that is left on the current one. Calls nothing else of the program.
 #pragma once
 #include <cstddef>
 #include <functional>

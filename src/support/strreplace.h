@@ -1,4 +1,4 @@
-// Replacing every occurrence of a text inside another.
+// Replacing every occurrence of a text inside another. Calls nothing else of the program.
 #pragma once
 #include <string>
 #include <string_view>

@@ -16,13 +16,13 @@ struct Hook {
   long seen = 0;
 };
 
-Hook parse(const std::string& spec) {
+Hook parse(const std::string& setting) {
   Hook h;
-  size_t a = spec.find(':'), b = a == std::string::npos ? a : spec.find(':', a + 1);
+  size_t a = setting.find(':'), b = a == std::string::npos ? a : setting.find(':', a + 1);
   if (b == std::string::npos) return h;
-  h.point = spec.substr(0, a);
-  h.at = std::atol(spec.substr(a + 1, b - a - 1).c_str());
-  std::string action = spec.substr(b + 1);
+  h.point = setting.substr(0, a);
+  h.at = std::atol(setting.substr(a + 1, b - a - 1).c_str());
+  std::string action = setting.substr(b + 1);
   h.kill = action == "kill";
   h.armed = h.at > 0 && (h.kill || action == "fail");
   return h;
@@ -45,4 +45,4 @@ bool TestHook(const char* point) {
   return true;
 }
 
-void TestHookArm(const std::string& spec) { hook() = parse(spec); }
+void TestHookArm(const std::string& setting) { hook() = parse(setting); }

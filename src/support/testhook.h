@@ -8,11 +8,11 @@
 //
 // Points: "dbf-write" (every write to a table file), "ndx-write" (every write to
 // an index file), "whole-rename" (a file written whole, just before it replaces
-// its target).
+// its target). Calls nothing else of the program.
 #pragma once
 #include <string>
 
 // True when the write at this point is to fail.
 bool TestHook(const char* point);
 // Arms the hook as the variable would ("" disarms it) and restarts its count.
-void TestHookArm(const std::string& spec);
+void TestHookArm(const std::string& setting);

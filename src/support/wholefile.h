@@ -10,7 +10,7 @@
 //
 // A WholeFile that goes away uncommitted removes its temporary. Temporaries are
 // named ".xq7tmp-PID-N"; one left by a process that died is removed by
-// WholeSweep, which start-up runs on the current folder.
+// WholeSweep, which start-up runs on the current folder. Calls the test hooks only.
 #pragma once
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "core/options.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
 
@@ -73,7 +73,7 @@ int OpPr(int sp, Stack& stk) {
   SayVal(-1, stk[sp - 1]);
   SayTxt(-1, " ");
   if (outcol > 80) SayNL();
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpPrLn(int, Stack&) {
@@ -87,7 +87,7 @@ int OpPrAt(int sp, Stack& stk) {
   int col = clamp(truncInt(stk[sp - 1]));
   std::printf("%c[%d;%dH", 27, row, col);
   outcol = col - 1;
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 // Writes the prompt of ACCEPT and INPUT and reads the reply.
@@ -139,5 +139,5 @@ int OpWait(int sp, Stack& stk) {
     strUpper(name);
     PutV(name, 0, 0, value);
   }
-  return _popStk(sp, stk, f + 1);
+  return PopOperands(sp, stk, f + 1);
 }

@@ -1,5 +1,6 @@
 // Line output of the console, copied to the alternate file and the printer as
 // SET CONSOLE, ALTERNATE and PRINT say, kept within 80 columns.
+// Calls the console of support, the value layer and the SET options.
 #pragma once
 #include <string_view>
 

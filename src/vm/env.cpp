@@ -54,7 +54,7 @@ int OpOpt(int sp, Stack& stk) {
   } else {
     g_opt[opt] = n;
   }
-  return _popStk(sp, stk, used);
+  return PopOperands(sp, stk, used);
 }
 
 // The help file: in the current folder, beside the program, or in the shared
@@ -80,7 +80,7 @@ int OpHelp(int sp, Stack& stk) {
   if (!in) {
     std::printf("  xq7help.txt file missing.\n");
     std::fflush(stdout);
-    return _popStk(sp, stk, 1);
+    return PopOperands(sp, stk, 1);
   }
   bool found = false;
   int shown = 0;
@@ -104,7 +104,7 @@ int OpHelp(int sp, Stack& stk) {
   }
   if (!found) std::printf("NO HELP MESSAGES FOUND\n");
   std::fflush(stdout);
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpDspFn(int sp, Stack& stk) {
@@ -115,7 +115,7 @@ int OpDspFn(int sp, Stack& stk) {
   }
   if (!names.empty()) std::printf("\n\n");
   std::fflush(stdout);
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int DoFile(const std::string& path) {
@@ -133,7 +133,7 @@ int DoFile(const std::string& path) {
 int OpDoCmd(int sp, Stack& stk) {
   std::string name = FnExtDflt(qs2s(stk[sp - 1]), ".cmd");
   if (DoFile(name) == RC_FAIL) SetErr("COMMAND FILE CANNOT BE FOUND\n", "DO CANCELLED");
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpCancel(int, Stack&) {
@@ -156,13 +156,13 @@ int OpQuit(int, Stack&) {
 }
 
 int OpReset(int sp, Stack& stk) {
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpDel(int sp, Stack& stk) {
   // unlink, not remove: a folder is never deleted, also when it is empty.
   if (unlink(OS_MapName(qs2s(stk[sp - 1])).c_str()) != 0) SetErr("DELETE FILE FAILED", "");
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 // Renames without ever replacing a file that has the new name.
@@ -179,7 +179,7 @@ int OpRen(int sp, Stack& stk) {
   std::string from = OS_MapName(qs2s(stk[sp - 2]));
   std::string to = OS_MapName(qs2s(stk[sp - 1]));
   if (!renameNew(from, to)) SetErr("RENAME FAILED", "");
-  return _popStk(sp, stk, 2);
+  return PopOperands(sp, stk, 2);
 }
 
 // Takes the one value a run left on its stack; false when it left another number.

@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/env.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -38,13 +38,13 @@ static int argInt(int sp, Stack& stk, int n, int k) { return ValTrunc(argv(sp, s
 // Puts a number result where the first argument was, as N_ToVTLD makes it.
 static int numResult(int sp, Stack& stk, int n, double x, int len, int dec) {
   SetNumN(argv(sp, stk, n, 1), x, len, dec);
-  return _popStk(sp, stk, n);
+  return PopOperands(sp, stk, n);
 }
 
 // Puts the result where the first argument was (where the count was for none).
 static int result(int sp, Stack& stk, int n, std::string value) {
   stk[sp - 1 - n] = std::move(value);
-  return _popStk(sp, stk, n);
+  return PopOperands(sp, stk, n);
 }
 
 static double num(const std::string& s) { return std::atof(s.c_str()); }
@@ -168,7 +168,7 @@ static int changeCase(int sp, Stack& stk, const char* usage, bool upper) {
     if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
-  return _popStk(sp, stk, n);
+  return PopOperands(sp, stk, n);
 }
 
 int OpFnUCase(int sp, Stack& stk) { return changeCase(sp, stk, "UCASE(str)", true); }

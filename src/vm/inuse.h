@@ -1,6 +1,7 @@
 // The files XQ7 has open, in any role: the tables and indexes of the work areas,
 // the format file, the alternate file and the printer file. A command that writes
 // a file anew checks its target here first.
+// Calls the work areas, the console's output files, the SET options and support.
 #pragma once
 #include <string>
 

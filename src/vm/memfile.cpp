@@ -14,7 +14,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "vm/bcd.h"
+#include "support/bcd.h"
 #include "vm/inuse.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
@@ -170,7 +170,7 @@ static MemOperands memOperands(int sp, const Stack& stk) {
 int OpMSave(int sp, Stack& stk) {
   MemOperands o = memOperands(sp, stk);
   if (Xq7SaveMem(o.fn, o.pattern, o.flag) == RC_FAIL) SetErr("SAVE FAILED", "");
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }
 
 int OpRestore(int sp, Stack& stk) {
@@ -183,5 +183,5 @@ int OpRestore(int sp, Stack& stk) {
     case -5: SetErr("FILE DOES NOT EXIST", FnExtDflt(o.fn, ".mem")); break;
     default: break;
   }
-  return _popStk(sp, stk, 3);
+  return PopOperands(sp, stk, 3);
 }

@@ -1,4 +1,6 @@
 // Memory files: the memory variables saved to and restored from ".mem" files.
+// Calls the memory variables, the BCD numbers, the value layer, the in-use check,
+// support and the error state.
 #pragma once
 #include <string>
 

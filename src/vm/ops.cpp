@@ -73,12 +73,12 @@ int OpAdd(int sp, Stack& stk) {
   } else {
     arith('+', a, b);
   }
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 static int binary(char op, int sp, Stack& stk) {
   arith(op, at(stk, sp - 2), at(stk, sp - 1));
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpSub(int sp, Stack& stk) { return binary('-', sp, stk); }
@@ -106,17 +106,17 @@ int OpPow(int sp, Stack& stk) {
   double r = std::pow(a, b);
   int dec = b > 1 ? d1 * static_cast<int>(b + 0.999999) : d1;
   SetNumN(at(stk, sp - 2), r, -1, dec);
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpAnd(int sp, Stack& stk) {
   SetLogical(at(stk, sp - 2), ValTrue(at(stk, sp - 2)) && ValTrue(at(stk, sp - 1)));
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpOr(int sp, Stack& stk) {
   SetLogical(at(stk, sp - 2), ValTrue(at(stk, sp - 2)) || ValTrue(at(stk, sp - 1)));
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 int OpNot(int sp, Stack& stk) {
@@ -142,7 +142,7 @@ int OpCmp(int rel, int sp, Stack& stk) {
     holds = res[rel];
   }
   SetLogical(a, holds);
-  return _popStk(sp, stk, 1);
+  return PopOperands(sp, stk, 1);
 }
 
 // A name reference: the name, 0 to 2 subscripts and the count n on top. Finds
@@ -173,14 +173,14 @@ int OpGetV(int sp, Stack& stk) {
   Value& name = at(stk, sp - 1 - n);
   std::string key = std::move(name.text);
   GetFVal(key, i, j, name);
-  return _popStk(sp, stk, n);
+  return PopOperands(sp, stk, n);
 }
 
 int OpPutV(int sp, Stack& stk) {
   int n, i, j;
   if (!nameRef(sp, stk, 1, n, i, j)) return 0;
   PutVal(at(stk, sp - 1 - n).text, i, j, at(stk, sp - 2 - n));
-  return _popStk(sp, stk, n + 2);
+  return PopOperands(sp, stk, n + 2);
 }
 
 int OpStore(int sp, Stack& stk) {
@@ -192,7 +192,7 @@ int OpStore(int sp, Stack& stk) {
     SayValue(0, value);
     SayNL();
   }
-  return _popStk(sp, stk, n + 2);
+  return PopOperands(sp, stk, n + 2);
 }
 
 int OpInc(int sp, Stack& stk) {

@@ -10,6 +10,8 @@
 #include "vm/opcodes.h"
 
 namespace {
+// CALL, RET, DUP and JPX are never emitted by the compiler: the run loop keeps them
+// for hand-built programs.
 constexpr OpEntry kOps[] = {
     {":", OK_MARK, nullptr, 0, "-- (writes the source line with ECHO, stops with STEP)"},
     {"=ABS", OK_HANDLER, OpFnAbs, 1, "n 1 -- |n|"},

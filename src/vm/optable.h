@@ -1,5 +1,6 @@
 // The opcode table: the one list of the instruction words the compiler may emit
 // and the run loop executes, with what each does to the value stack.
+// Calls the opcode handlers (it names them).
 #pragma once
 #include <span>
 #include <string_view>

@@ -15,7 +15,7 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/stack.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
 #include "vm/optable.h"
@@ -61,7 +61,7 @@ int DbChk() {
   return 0;
 }
 
-int _popStk(int sp, Stack& stk, int n) {
+int PopOperands(int sp, Stack& stk, int n) {
   for (int i = 1; i <= n && sp - i >= 0; ++i) {
     Value& v = stk.cell[static_cast<size_t>(sp - i)];
     v.text.clear();
@@ -88,17 +88,20 @@ int GetWordD(const std::string& text, int max, std::string& word) {
   return static_cast<int>(i);
 }
 
-void SayLbl(const std::string& operand) {
+static void sayLabel(const std::string& operand) {
   if (!operand.empty() && operand[0] == 'L') std::printf("[%04d]\n", std::atoi(operand.c_str() + 1));
 }
 
-int IL_JPX(int sp, Stack& stk, int& pc) {
+// JPX, the computed jump: to the index-th of count addresses below them on the
+// stack (pc unchanged when the index is out of range). The compiler never emits
+// it, nor CALL, RET and DUP: the run loop keeps them for hand-built programs.
+static int computedJump(int sp, Stack& stk, int& pc) {
   if (sp < 2) return -sp - 1;  // leaves the depth negative: reported as underflow
   int k = static_cast<int>(std::atof(stk[sp - 1].c_str()) + 0.5);
   int count = static_cast<int>(std::atof(stk[sp - 2].c_str()));
   if (count < 0 || count + 2 > sp) return -(count + 2);
   if (k >= 1 && k <= count) pc = std::atoi(stk[sp - 2 - count + (k - 1)].c_str());
-  return _popStk(sp, stk, count + 2);
+  return PopOperands(sp, stk, count + 2);
 }
 
 static int (*keyboardCommand)() = nullptr;
@@ -224,7 +227,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
         SayValue(0, value);
         SayNL();
       }
-      sp += _popStk(sp, stk, 1);
+      sp += PopOperands(sp, stk, 1);
     }
   }
   return true;
@@ -236,16 +239,6 @@ static bool enough(const OpEntry& e, int sp) {
   if (sp >= e.needs) return true;
   IntErr("1");
   return false;
-}
-
-int doRunEx(const std::string& word, int sp, Stack& stk) {
-  int op = OpFind(word);
-  if (op < 0 || OpTable()[static_cast<size_t>(op)].kind != OK_HANDLER) {
-    IntErr("doRunX 1");
-    return 0;
-  }
-  const OpEntry& e = OpTable()[static_cast<size_t>(op)];
-  return enough(e, sp) ? e.handler(sp, stk) : 0;
 }
 
 static bool push(int& sp, Stack& stk, const Value& v) {
@@ -324,15 +317,17 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
           push(sp, stk, st.operand);
         break;
       case OK_STOP: g_stopCause = STOP_END; break;
-      case OK_LBL: SayLbl(st.operand.text); break;
+      case OK_LBL: sayLabel(st.operand.text); break;
       case OK_JP: pc = st.n; break;
       case OK_JPF:
         // False: the number truncated toward zero is 0.
         if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = st.n;
-        sp += _popStk(sp, stk, 1);
+        sp += PopOperands(sp, stk, 1);
         break;
-      case OK_JPX: sp += IL_JPX(sp, stk, pc); break;
+      case OK_JPX: sp += computedJump(sp, stk, pc); break;
       case OK_CMP: sp += OpCmp(st.n, sp, stk); break;
+      // CALL, RET and DUP (and JPX above) are never emitted by the compiler; they
+      // are kept for hand-built programs.
       case OK_CALL:
         if (depth == kMaxCalls) {
           SetErr("NESTING LIMIT VIOLATION EXCEEDED", "");
@@ -357,7 +352,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         if (st.n < 0) {
           IntErr("BAD OPERAND");
         } else {
-          if (st.n <= sp) _popStk(sp, stk, st.n);
+          if (st.n <= sp) PopOperands(sp, stk, st.n);
           sp -= st.n;
         }
         break;
@@ -400,7 +395,6 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
 int doRun(const Steps& steps, Stack& stk) {
   nextRunIsProgram = true;
   int sp = doRun1(steps, 0, stk);
-  _popStk(std::min(sp, static_cast<int>(stk.size())), stk, sp);
-  FpCloseAll();
+  PopOperands(std::min(sp, static_cast<int>(stk.size())), stk, sp);
   return 0;
 }

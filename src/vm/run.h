@@ -105,20 +105,29 @@ extern long g_runBudget;
 extern int errpc;            // index of the instruction being executed
 extern const std::string* errstep;  // its text
 
+// Runs a whole program on the stack from depth 0 and clears the stack after it.
 int doRun(const Steps& steps, Stack& stk);
+// doRun1: one run (a nested one included) on the stack as it stands at depth sp;
+// returns the depth it leaves.
 int doRun1(const Steps& steps, int sp, Stack& stk);
-int doRunEx(const std::string& word, int sp, Stack& stk);
+// GetWordD: the instruction word at the start of a step text, by the decoder's
+// rule ("D"): printable characters above "/", and "$"; returns the index after it.
 int GetWordD(const std::string& text, int max, std::string& word);
-int IL_JPX(int sp, Stack& stk, int& pc);
-void SayLbl(const std::string& operand);
 // The single-step prompt: STOP_NONE to go on, STOP_ESCAPE when Esc cancels the runs.
 StopCause AskStep();
+// Writes "WAITING" and returns the key pressed.
 int AskWait();
 // The command the single-step prompt runs for any key but Y and Esc: the shell's
 // one interactive command, set at start-up. Without one the key asks again.
 void SetKeyboardCommand(int (*command)());
 
+// Records "INTERNAL ERROR" with the current step and the detail.
 void IntErr(const std::string& detail);
+// 1 when the selected area has a table open; otherwise 0 with
+// "NO DATABASE FILE IN USE" recorded.
 int DbChk();
-int _popStk(int sp, Stack& stk, int n);
+// Releases the top n operands (below depth sp) and returns -n, the change of the
+// depth a handler returns.
+int PopOperands(int sp, Stack& stk, int n);
+// Start-up of the run time: the work areas.
 int RunInit();

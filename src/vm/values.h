@@ -1,7 +1,10 @@
 // Typed text values: every value on the value stack, in a memory variable or in
 // a field is a text. A string travels quoted ("AB""C"), a number as its text with
 // ",N,length,decimals", a logical as "-1,L,1,0" or "0,L,1,0"; a bare text (no
-// leading quote, no comma) is typed when it is used.
+// leading quote, no comma) is typed when it is used. VTLD in a name stands for
+// that form: the value's text, then its Type, Length and Decimals. Calls the
+// memory variables and work areas (to read a name), the run loop's reports and
+// support.
 #pragma once
 #include <optional>
 #include <string>
@@ -36,7 +39,7 @@ std::string fmtExpr(std::string_view text);
 // fmtExpr of a value of the stack, without forming its text when it is a number.
 std::string fmtValue(Value& v);
 
-// x written with "%*.*f"; and the length of such a text.
+// d2fix (double to fixed): x written with "%*.*f"; fixLen: the length of such a text.
 std::string d2fix(double x, int width, int dec);
 int fixLen(std::string_view text);
 
@@ -49,7 +52,8 @@ std::string GetV(const std::string& name, int i, int j);
 // The value of a field of the current record ("NAME", or "B.NAME" for another work
 // area) in stack form; none when the name is not a field of an open table.
 std::optional<std::string> GetDb(const std::string& name);
-// A field when there is one of that name, else the memory variable.
+// GetFV (field or variable): a field when there is one of that name, else the
+// memory variable.
 std::string GetFV(const std::string& name, int i, int j);
 // PutV, GetV and GetFV for values of the stack: a number stays a number.
 int PutVal(const std::string& name, int i, int j, Value& value);

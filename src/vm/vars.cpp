@@ -219,7 +219,7 @@ int OpRelease(int sp, Stack& stk) {
     else
       VarDelExcept(pattern);
   }
-  return _popStk(sp, stk, 2 * n + 1);
+  return PopOperands(sp, stk, 2 * n + 1);
 }
 
 int OpDspMem(int, Stack&) {

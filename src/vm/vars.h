@@ -1,5 +1,7 @@
 // Memory variables: a table of at most 100 named arrays of stored texts, each with
 // one type, length and decimals for the whole variable, kept in creation order.
+// Calls the work areas (field names), the value layer, the console, the GET list of the
+// screen (released with its variables) and support.
 #pragma once
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@ int VarClear();
 int VarGetProp(int index, int p);             // the property, or -1 out of range
 int VarSetProp(int index, int p, int value);  // 0, or -1 out of range
 
+// I2: the variable given by its index, S2: by its name, with an element (r, c).
 // Replaces element (r, c): 0, -1 bad variable index, -2 r or c outside the dimensions.
 int VarPutI2(int index, int r, int c, std::string_view text);
 // By name: -4 name holds "."; a new name is created as a plain variable when r and

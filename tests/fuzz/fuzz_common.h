@@ -40,7 +40,6 @@ inline void removeRoot() {
 inline void ResetState() {
   dbReset();
   VarClear();
-  FpCloseAll();
   OptInit();
   ErrClear();
   g_stopCause = STOP_NONE;  // a CANCEL of the last input stops no run of this one

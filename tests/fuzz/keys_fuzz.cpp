@@ -3,7 +3,7 @@
 // MODIFY COMMAND, MODIFY STRUCTURE) and as lines by ACCEPT, INPUT and the CREATE
 // dialog. The folder holds the fixture table and index, and NOTE.cmd.
 #include "fuzz_common.h"
-#include "support/win.h"
+#include "support/terminal.h"
 
 static const char* const kPrograms[] = {
     "USE PEOPLE INDEX PN\nSTORE \"abc\" TO X\nSTORE 12.5 TO N\nSTORE T TO B\n"

@@ -14,7 +14,6 @@ KNOWN="
 db/db.cpp vm/env.h
 db/db.cpp vm/values.h
 db/ndx.cpp compiler/compile.h
-db/ndx.cpp vm/bcd.h
 db/ndx.h vm/run.h
 "
 

@@ -33,7 +33,7 @@ TEST(Create, ChecksFieldDefinitions) {
     std::string name;
     int type = -1, width = -1, dec = -1;
     CaptureStdout out;
-    int r = _CrFld(split(c.line, ","), name, type, width, dec);
+    int r = CheckFieldDef(split(c.line, ","), name, type, width, dec);
     EXPECT_EQ(out.Take(), c.says) << c.line;
     EXPECT_EQ(r, c.result) << c.line;
     EXPECT_EQ(name, c.name) << c.line;
@@ -48,8 +48,8 @@ TEST(Create, ChecksFieldDefinitions) {
   std::string name;
   int type, width, dec;
   CaptureStdout out;
-  EXPECT_EQ(_CrFld({std::string(255, 'X'), "C", "5"}, name, type, width, dec), -1);
-  EXPECT_EQ(_CrFld({std::string(254, 'X'), "C", "5"}, name, type, width, dec), 0);
+  EXPECT_EQ(CheckFieldDef({std::string(255, 'X'), "C", "5"}, name, type, width, dec), -1);
+  EXPECT_EQ(CheckFieldDef({std::string(254, 'X'), "C", "5"}, name, type, width, dec), 0);
   EXPECT_EQ(name, "XXXXXXXXXX");
   EXPECT_EQ(out.Take(), "BAD NAME FIELD\n");
 }

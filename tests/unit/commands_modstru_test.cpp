@@ -17,7 +17,7 @@ TEST(ModiStru, LinesBuildTheTableUpToTheFirstBlankOne) {
   std::string out;
   {
     CaptureStdout cap;
-    EXPECT_EQ(_CrDbf("N.dbf", 6, lines), 0);
+    EXPECT_EQ(CreateTableFromLines("N.dbf", 6, lines), 0);
     out = cap.Take();
   }
   EXPECT_EQ(out, "BAD TYPE FIELD\n");

@@ -32,7 +32,7 @@ std::vector<int> Ids(DbfTable& t) {
 std::vector<int> SortIds(char type, int width, const std::vector<std::string>& keys, int descending) {
   DbfTable t;
   MakeKeys(t, type, width, keys);
-  EXPECT_EQ(_sort(t, 0, 1, t.rmax, descending), 0);
+  EXPECT_EQ(SortRecords(t, 0, 1, t.rmax, descending), 0);
   std::vector<int> ids = Ids(t);
   EXPECT_EQ(t.rmax, static_cast<int>(keys.size()));
   dbfClose(t);
@@ -74,13 +74,13 @@ TEST(Sort, TwentyRecordsBothWaysAndTheFileAfterwards) {
   for (int i = 0; i < 20; ++i) keys.push_back(std::to_string(10 - i / 2));
   DbfTable t;
   MakeKeys(t, 'N', 3, keys);
-  ASSERT_EQ(_sort(t, 0, 1, t.rmax, 0), 0);
+  ASSERT_EQ(SortRecords(t, 0, 1, t.rmax, 0), 0);
   // IDs 19 and 20 hold key 1, 17 and 18 key 2, ... The exchange sort of the run
   // 16..20 gives 19 20 17 18 16 and of 11..15 gives 15 14 13 12 11; merging them, 16
   // (later run) goes before 15 of equal key 3.
   EXPECT_EQ(Ids(t), (std::vector<int>{19, 20, 17, 18, 16, 15, 14, 13, 12, 11, 9, 10, 7, 8, 6, 5, 4, 3, 2, 1}));
   const int rmax = t.rmax, reclen = t.reclen;
-  ASSERT_EQ(_sort(t, 0, 1, t.rmax, 1), 0);
+  ASSERT_EQ(SortRecords(t, 0, 1, t.rmax, 1), 0);
   std::vector<int> down = Ids(t);
   dbfClose(t);
   std::vector<int> keyOf;
@@ -105,7 +105,7 @@ TEST(Sort, CharacterKeysEndAtAZeroByte) {
     t.row[3] = '\0';
     dbfReplace(t);
   }
-  ASSERT_EQ(_sort(t, 0, 1, t.rmax, 0), 0);
+  ASSERT_EQ(SortRecords(t, 0, 1, t.rmax, 0), 0);
   // The first two are equal keys, and both sort before "AB" and its blanks.
   EXPECT_EQ(Ids(t), (std::vector<int>{1, 2, 3}));
   dbfClose(t);

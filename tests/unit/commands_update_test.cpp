@@ -16,5 +16,5 @@ TEST(Update, ComparesKeys) {
       {'C', "AB", "ABC", -1},      {'C', "B", "a", -1},         {'C', "\xe4", "z", 1},
       {'C', " AB", "AB", -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(Sign(_compare(c.type, c.m, c.t)), c.sign) << c.m << "|" << c.t;
+  for (const Case& c : cases) EXPECT_EQ(Sign(CompareKeys(c.type, c.m, c.t)), c.sign) << c.m << "|" << c.t;
 }

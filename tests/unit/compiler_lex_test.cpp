@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "compiler/misc_lex.h"
-#include "compiler/xq7_lex.h"
+#include "compiler/tokenizer.h"
+#include "compiler/token_match.h"
 
 // "type:text" for every token, joined by " | ".
 static std::string Show(const Tokens& t) {

@@ -11,7 +11,7 @@
 
 #include "db/ndx.h"
 #include "testutil.h"
-#include "vm/bcd.h"
+#include "support/bcd.h"
 
 namespace {
 

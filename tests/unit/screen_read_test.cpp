@@ -25,7 +25,7 @@ TEST(Read, FmtShowsNumbersInTheirWidthAndStarsOnOverflow) {
       {"T", 'L', 1, 0, "T"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(_fmt(c.value, c.type, c.len, c.dec), c.shown) << c.value;
+    EXPECT_EQ(GetDisplayText(c.value, c.type, c.len, c.dec), c.shown) << c.value;
 }
 
 TEST(Read, AtPlacesFieldsAfterTheSayAndClamps) {

@@ -6,7 +6,7 @@
 #include "screen/scr.h"
 #include "shell/shell.h"
 #include "support/codepage.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "screen_util.h"
 #include "testutil.h"
 
@@ -124,13 +124,13 @@ TEST(Scr, TransFiltersThroughOnePictureCharacter) {
       {0, "", "a9 "},
   };
   for (const Case& c : cases) {
-    for (const char* p = c.pass; *p; ++p) EXPECT_EQ(_trans(*p, c.t), *p) << c.t << " " << *p;
-    for (const char* p = c.reject; *p; ++p) EXPECT_EQ(_trans(*p, c.t), -1) << c.t << " " << *p;
+    for (const char* p = c.pass; *p; ++p) EXPECT_EQ(PictureFilter(*p, c.t), *p) << c.t << " " << *p;
+    for (const char* p = c.reject; *p; ++p) EXPECT_EQ(PictureFilter(*p, c.t), -1) << c.t << " " << *p;
   }
-  EXPECT_EQ(_trans('a', '!'), 'A');
-  EXPECT_EQ(_trans('z', '!'), 'Z');
-  EXPECT_EQ(_trans('1', '!'), '1');
-  EXPECT_EQ(_trans(256 + 0x47, 'X'), 256 + 0x47);  // passes, and ScrGet ignores it
+  EXPECT_EQ(PictureFilter('a', '!'), 'A');
+  EXPECT_EQ(PictureFilter('z', '!'), 'Z');
+  EXPECT_EQ(PictureFilter('1', '!'), '1');
+  EXPECT_EQ(PictureFilter(256 + 0x47, 'X'), 256 + 0x47);  // passes, and ScrGet ignores it
 }
 
 TEST(Scr, PrepBlanksWhatThePictureRejectsAndKeepsFixedPositions) {
@@ -149,7 +149,7 @@ TEST(Scr, PrepBlanksWhatThePictureRejectsAndKeepsFixedPositions) {
   };
   for (const Case& c : cases) {
     std::string b = c.buf;
-    _prep(b, c.pic);
+    PictureBlank(b, c.pic);
     EXPECT_EQ(b, c.out) << c.buf << " " << c.pic;
   }
 }
@@ -230,7 +230,7 @@ TEST(Scr, GetTakesTheCodePagesCharacters) {
   // A stored letter of the page survives an "A" picture; a sign does not.
   ASSERT_TRUE(CP_Select("437"));
   std::string b = "\x81\xAB";
-  _prep(b, "AA");
+  PictureBlank(b, "AA");
   EXPECT_EQ(b, "\x81 ");
   CP_Select("none");
 }

@@ -10,7 +10,7 @@
 #include "compiler/compile.h"
 #include "db/db.h"
 #include "shell/shell.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "testutil.h"
 #include "vm/run.h"
 #include "vm/vars.h"

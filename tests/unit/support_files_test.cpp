@@ -98,38 +98,3 @@ TEST(Files, RunProgWaitMapsAProgramWithAFolder) {
   chmod("bin/seven.sh", 0755);
   EXPECT_EQ(OS_RunProgWait("BIN\\SEVEN.SH", "", 1), 7);
 }
-
-TEST(Files, OpenFileTable) {
-  TempDir t;
-  FpCloseAll();
-  EXPECT_EQ(FpFreeSlot(), 2);
-  EXPECT_EQ(FpOpen(1, "a.txt", "w"), -1);
-  EXPECT_EQ(FpOpen(10, "a.txt", "w"), -1);
-  EXPECT_EQ(FpOpen(2, "a.txt", "w"), 0);
-  EXPECT_EQ(FpOpen(2, "b.txt", "w"), -2);
-  EXPECT_EQ(FpOpen(3, "nodir/b.txt", "r"), -3);
-  EXPECT_EQ(FpFreeSlot(), 3);
-  std::string longLine(500, 'x');
-  EXPECT_EQ(FpWrite(2, longLine + "\r\nsecond\nlast"), 0);
-  // Closing everything flushes and frees the slots; slots 0 and 1 stay.
-  FpCloseAll();
-  EXPECT_EQ(FpFreeSlot(), 2);
-  EXPECT_EQ(FpWrite(2, "lost"), -1);
-  EXPECT_EQ(ReadFile("a.txt"), longLine + "\r\nsecond\nlast");
-
-  ASSERT_EQ(FpOpen(5, "a.txt", "r"), 0);
-  std::string line;
-  EXPECT_EQ(FpEof(5), 0);
-  EXPECT_EQ(FpReadLine(5, line), 0);
-  EXPECT_EQ(line, longLine);
-  EXPECT_EQ(FpReadLine(5, line), 0);
-  EXPECT_EQ(line, "second");
-  EXPECT_EQ(FpReadLine(5, line), 0);
-  EXPECT_EQ(line, "last");
-  EXPECT_EQ(FpEof(5), 1);
-  EXPECT_EQ(FpReadLine(5, line), -1);
-  EXPECT_EQ(FpClose(5), 0);
-  EXPECT_EQ(FpClose(5), -1);
-  EXPECT_EQ(FpReadLine(5, line), -1);
-  FpCloseAll();
-}

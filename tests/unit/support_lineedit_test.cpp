@@ -1,8 +1,11 @@
 // Tab completion of the line editor: which words and file names it offers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
+#include "compiler/xq7_gmr_eng.h"
 #include "support/lineedit.h"
 #include "testutil.h"
 
@@ -102,4 +105,23 @@ TEST(LineEditComplete, CommonPrefixIgnoresCaseAndKeepsTheFirstSpelling) {
   EXPECT_EQ(LE_CommonPrefix({"Addr.dbf", "ADDR.NDX"}), "Addr.");
   EXPECT_EQ(LE_CommonPrefix({"only"}), "only");
   EXPECT_EQ(LE_CommonPrefix({}), "");
+}
+
+// The statement words offered for the first word are the grammar's: every word
+// that begins a statement form, with the words the compile driver takes itself
+// (comments and TEXT blocks), except END and STOP, which are not offered.
+TEST(LineEditComplete, StatementWordsAreTheGrammarsStatementWords) {
+  std::set<std::string> grammar{"NOTE", "TEXT", "ENDTEXT"};
+  for (auto group : {gmr::CtlStatements(), gmr::ConStatements(), gmr::DbStatements()})
+    for (const gmr::Stmt& s : group) {
+      const gmr::El& first = s.alt.els[0];
+      if (first.kind == gmr::E_LIT && std::isalpha(static_cast<unsigned char>(first.text[0]))) grammar.insert(first.text);
+    }
+  grammar.erase("END");
+  grammar.erase("STOP");
+  TempDir tmp;
+  std::set<std::string> offered;
+  for (char c = 'A'; c <= 'Z'; ++c)
+    for (const std::string& w : complete(std::string(1, c))) offered.insert(w);
+  EXPECT_EQ(offered, grammar);
 }

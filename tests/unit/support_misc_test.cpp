@@ -53,14 +53,6 @@ TEST(Misc, WordReaders) {
   EXPECT_EQ(GetWord("ABCDEFGHIJKL", 4, w), 4);
   EXPECT_EQ(w, "ABCD");
 
-  std::string_view s = "X 3, 4";
-  int at = GetWordX(s, 20, w);
-  EXPECT_EQ(w, "X");
-  at += GetWordX(s.substr(at), 20, w);
-  EXPECT_EQ(w, "3");
-  GetWordX(s.substr(at), 20, w);
-  EXPECT_EQ(w, "4");
-
   std::vector<std::string> words;
   EXPECT_EQ(GetWords("A B ", 10, words), 3);
   EXPECT_EQ(words, (std::vector<std::string>{"A", "B", ""}));
@@ -77,15 +69,9 @@ TEST(Misc, FindNdxIgnoresCase) {
 TEST(Misc, DefaultExtension) {
   EXPECT_EQ(FnExtDflt("data.v1\\file", ".dbf"), "data.v1\\file.dbf");
   EXPECT_EQ(FnExtDflt("data.v1/file", ".dbf"), "data.v1/file.dbf");
+  EXPECT_EQ(FnExtDflt("old/data.v1\\file", ".dbf"), "old/data.v1\\file.dbf");
   EXPECT_EQ(FnExtDflt("file.txt", ".dbf"), "file.txt");
   EXPECT_EQ(FnExtDflt("B:SALES", ".dbf"), "B:SALES.dbf");
-}
-
-TEST(Misc, ArgGetRemovesSwitch) {
-  std::vector<std::string> args{"xq7", "-VER", "x"};
-  EXPECT_EQ(ArgGet(args, "-ver"), 1);
-  EXPECT_EQ(args, (std::vector<std::string>{"xq7", "x"}));
-  EXPECT_EQ(ArgGet(args, "-ver"), 0);
 }
 
 TEST(Misc, ReadLinesWholeLines) {

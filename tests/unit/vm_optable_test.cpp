@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 #include "compiler/xq7_gmr_eng.h"
 #include "shell/shell.h"
 #include "testutil.h"

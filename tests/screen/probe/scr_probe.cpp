@@ -9,7 +9,7 @@
 
 #include "screen/scr.h"
 #include "shell/shell.h"
-#include "support/win.h"
+#include "support/terminal.h"
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";

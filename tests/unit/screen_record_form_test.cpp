@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "screen/xq7edit.h"
+#include "screen/record_form.h"
 #include "screen_util.h"
 
 using namespace scrtest;

@@ -1,7 +1,7 @@
 // The program text editor. The whole file is held as lines; the view shows
 // lines top .. top + 22 on rows 1 to 23 and scrolls by 8 lines. Its insert mode
 // is its own, on when it starts.
-#include "screen/xq7ed.h"
+#include "screen/program_editor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,12 +12,12 @@
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/inuse.h"
 
 static constexpr int kPageRows = 23;
 
-EdText _EdInsLn(int top, int row, int col, EdText lines) {
+EdText EdSplitLine(int top, int row, int col, EdText lines) {
   size_t at = static_cast<size_t>(top + row);
   std::string& line = lines[at];
   size_t cut = std::min(static_cast<size_t>(col), line.size());
@@ -67,7 +67,7 @@ static void sayLine(int row, const std::string& line) {
   ScrSay(row + 1, 0, shown(line));
 }
 
-int _EdLines(EdText& lines) {
+int EdEditLines(EdText& lines) {
   if (lines.empty()) lines.emplace_back();
   int top = 0, row = 0, col = 0;
   bool ins = true;
@@ -109,7 +109,7 @@ int _EdLines(EdText& lines) {
         break;
       case 13:
       case 10:
-        lines = _EdInsLn(top, row, col, std::move(lines));
+        lines = EdSplitLine(top, row, col, std::move(lines));
         col = 0;
         ++row;
         drawPage(lines, top, ins);
@@ -181,7 +181,7 @@ int Xq7Ed(const std::string& file) {
   int key;
   {
     ScreenMode raw;
-    key = _EdLines(lines);
+    key = EdEditLines(lines);
   }
   while (!lines.empty() && isBlank(lines.back())) lines.pop_back();
   int rc = 0;

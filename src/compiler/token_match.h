@@ -1,11 +1,12 @@
 // Token matchers: the literal matcher with the four-letter abbreviation rule and
 // the matchers by token type. A matcher that succeeds stores a copy of the token's
 // text in result and advances pos by one; one that fails changes nothing.
+// Calls the tokenizer's token types only.
 #pragma once
 #include <string>
 #include <string_view>
 
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 // 1 when token is pattern (upper case), or a prefix of it of at least four letters.
 int Match4(std::string_view token, std::string_view pattern);

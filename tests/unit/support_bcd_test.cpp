@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "vm/bcd.h"
+#include "support/bcd.h"
 
 static std::string Hex(const std::string& b) {
   static const char* h = "0123456789ABCDEF";

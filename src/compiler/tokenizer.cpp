@@ -1,6 +1,6 @@
 // The tokenizer: strings, numbers, identifiers, word operators, single-character
 // operators and line feeds; keywords are marked afterwards.
-#include "compiler/misc_lex.h"
+#include "compiler/tokenizer.h"
 
 #include <strings.h>
 

@@ -1,6 +1,7 @@
 // Six-byte packed decimal numbers, the binary form of numbers in memory files and
 // numeric index keys: byte 0 holds the sign (bit 7) and the decimal exponent plus 64,
 // bytes 1 to 5 ten significant digits, two per byte, high nibble first.
+// Calls nothing else of the program.
 #pragma once
 #include <string>
 

@@ -5,7 +5,7 @@
 // Every byte is read through the stdio stream stdin, also in raw mode and also
 // when waiting for the rest of an escape sequence, so that line input and key
 // input never lose bytes to each other's buffers.
-#include "support/win.h"
+#include "support/terminal.h"
 
 #include "support/codepage.h"
 #include "support/lineedit.h"

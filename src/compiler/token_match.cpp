@@ -1,5 +1,5 @@
 // Token matchers over the arrays the tokenizer fills.
-#include "compiler/xq7_lex.h"
+#include "compiler/token_match.h"
 
 static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -1,6 +1,6 @@
 // The EDIT screen: 23 fields a page on rows 1 to 23, the record number, the
 // insert mode and the deletion flag on row 0.
-#include "screen/xq7edit.h"
+#include "screen/record_form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "db/db.h"
 #include "screen/scr.h"
 #include "support/misc.h"
-#include "support/win.h"
+#include "support/terminal.h"
 #include "vm/values.h"
 
 static constexpr int kPage = 23;

@@ -1,4 +1,5 @@
 // The console: ANSI output, line input and single keys from standard input.
+// Calls the line editor and the code pages.
 #pragma once
 #include <csignal>
 #include <string>

@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "screen/xq7ed.h"
+#include "screen/program_editor.h"
 #include "screen_util.h"
 
 using namespace scrtest;
 
 TEST(Ed, InsLnSplitsAtTheColumnOrTheEnd) {
   EdText lines{"first", "ABCDEF", "last"};
-  EXPECT_EQ(_EdInsLn(1, 0, 3, lines), (EdText{"first", "ABC", "DEF", "last"}));
-  EXPECT_EQ(_EdInsLn(0, 1, 40, lines), (EdText{"first", "ABCDEF", "", "last"}));
-  EXPECT_EQ(_EdInsLn(0, 0, 0, lines), (EdText{"", "first", "ABCDEF", "last"}));
+  EXPECT_EQ(EdSplitLine(1, 0, 3, lines), (EdText{"first", "ABC", "DEF", "last"}));
+  EXPECT_EQ(EdSplitLine(0, 1, 40, lines), (EdText{"first", "ABCDEF", "", "last"}));
+  EXPECT_EQ(EdSplitLine(0, 0, 0, lines), (EdText{"", "first", "ABCDEF", "last"}));
 }
 
 // Edits the lines on the keys, the screen output put aside; the ending key.
 static int EdKeys(EdText& lines, const std::string& keys) {
   Keys k(keys);
   CaptureStdout cap;
-  return _EdLines(lines);
+  return EdEditLines(lines);
 }
 
 TEST(Ed, EditsLinesOnKeys) {

@@ -1,4 +1,4 @@
-// The tokenizer: one logical line or expression text into typed tokens.
+// The tokenizer: one logical line or expression text into typed tokens. Calls support only.
 #pragma once
 #include <span>
 #include <string>

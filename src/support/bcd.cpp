@@ -1,5 +1,5 @@
 // Conversions between doubles and six-byte packed decimal numbers.
-#include "vm/bcd.h"
+#include "support/bcd.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <csignal>
 
 #include "support/codepage.h"
-#include "support/win.h"
+#include "support/terminal.h"
 
 namespace {
 

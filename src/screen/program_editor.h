@@ -1,4 +1,5 @@
 // MODIFY COMMAND: a full-screen editor of a text file, 23 lines a page.
+// Calls the terminal layer, the in-use check, support and the error state.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +12,6 @@ constexpr int kEdWidth = 160;  // the longest line the editor holds
 // holds a line too long to edit, when it is left as it is).
 int Xq7Ed(const std::string& file);
 // Edits the lines in place; returns the key that ended the edit (17 or 23).
-int _EdLines(EdText& lines);
+int EdEditLines(EdText& lines);
 // Line top + row split at col (at its end when col lies beyond it) into two.
-EdText _EdInsLn(int top, int row, int col, EdText lines);
+EdText EdSplitLine(int top, int row, int col, EdText lines);
