@@ -86,21 +86,17 @@ std::string StrFmInt(const char* format, int n) {
 
 // A doubled quote stands for one; the text ends at its closing quote or a zero byte.
 std::string qs2s(std::string_view s) {
-  size_t p = (!s.empty() && s[0] == '"') ? 1 : 0;
+  const size_t n = s.size();
+  size_t p = (n > 0 && s[0] == '"') ? 1 : 0;
   std::string out;
-  out.reserve(s.size() - p);
-  for (; p < s.size(); ++p) {
-    char c = s[p];
-    if (c == '\0') break;
-    if (c == '"') {
-      if (p + 1 < s.size() && s[p + 1] == '"') {
-        out += '"';
-        ++p;
-        continue;
-      }
-      break;
-    }
-    out += c;
+  out.reserve(n - p);
+  for (;;) {
+    size_t q = p;
+    while (q < n && s[q] != '"' && s[q] != '\0') ++q;
+    out.append(s.data() + p, q - p);
+    if (q + 1 >= n || s[q] != '"' || s[q + 1] != '"') break;
+    out += '"';
+    p = q + 2;
   }
   return out;
 }
