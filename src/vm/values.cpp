@@ -313,9 +313,12 @@ static bool fieldValue(const std::string& name, Value& out) {
     }
     case 'N': {
       int len = dbLen(area, f), dec = dbDec(area, f);
+      // What GetTyp reads back from the suffix about to be written, unless a comma
+      // in the field's own bytes (a damaged file) comes first.
+      bool typed = raw.find(',') == std::string::npos;
       appendSuffix(raw, 'N', len, dec);
       SetText(out, std::move(raw));
-      // What GetTyp reads back from the suffix just written.
+      if (!typed) break;
       out.typ = 'N';
       out.len = len;
       out.dec = dec;
