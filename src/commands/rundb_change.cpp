@@ -153,9 +153,9 @@ int OpSum1(int sp, Stack& stk) {
   double total[6] = {};
   int r = ScopedWalk(forText, start, count, [&] {
     if (g_opt[OPT_DELETED] && dbDELETED(-1)) return;
-    std::string v;
+    Value v;
     for (int i = 0; i < k && errnum == 0; ++i)
-      if (RunRecExpr(exprs[static_cast<size_t>(i)], v)) total[i] += std::atof(v.c_str());
+      if (RunRecExpr(exprs[static_cast<size_t>(i)], v)) total[i] += ValNum(v);
   });
   if (r == 0 && errnum == 0) {
     if (Talk()) {

@@ -46,7 +46,14 @@ static std::string fixedText1(double x, int width, int dec, bool signBlank) {
   char* p = buf;
   if (signBlank && !std::signbit(x) && !std::isnan(x)) *p++ = ' ';
   std::to_chars_result r{};
-  if (dec >= 0 && dec <= 256 && std::isfinite(x) && std::fabs(x) < 1e300)
+  if (dec >= 0 && dec <= 256 && std::fabs(x) < 1e15 && x == std::trunc(x) && !(x == 0 && std::signbit(x))) {
+    // A whole number: its digits, then the point and as many zeros as decimals.
+    r = std::to_chars(p, buf + sizeof buf, static_cast<long long>(x));
+    if (dec > 0) {
+      *r.ptr++ = '.';
+      for (int k = 0; k < dec; ++k) *r.ptr++ = '0';
+    }
+  } else if (dec >= 0 && dec <= 256 && std::isfinite(x) && std::fabs(x) < 1e300)
     r = std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, dec);
   else
     r.ec = std::errc::value_too_large;
@@ -77,22 +84,19 @@ std::string StrFmInt(const char* format, int n) {
   return buf;
 }
 
-// The text runs between quotes (and up to a zero byte) are copied whole.
+// A doubled quote stands for one; the text ends at its closing quote or a zero byte.
 std::string qs2s(std::string_view s) {
-  static constexpr std::string_view stops("\"\0", 2);
+  const size_t n = s.size();
+  size_t p = (n > 0 && s[0] == '"') ? 1 : 0;
   std::string out;
-  size_t p = (!s.empty() && s[0] == '"') ? 1 : 0;
-  out.reserve(s.size() - p);
-  while (p < s.size()) {
-    size_t q = s.find_first_of(stops, p);
-    out.append(s.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
-    if (q == std::string_view::npos || s[q] == '\0') break;
-    if (q + 1 < s.size() && s[q + 1] == '"') {  // a doubled quote stands for one
-      out += '"';
-      p = q + 2;
-      continue;
-    }
-    break;
+  out.reserve(n - p);
+  for (;;) {
+    size_t q = p;
+    while (q < n && s[q] != '"' && s[q] != '\0') ++q;
+    out.append(s.data() + p, q - p);
+    if (q + 1 >= n || s[q] != '"' || s[q + 1] != '"') break;
+    out += '"';
+    p = q + 2;
   }
   return out;
 }

@@ -64,6 +64,8 @@ int SayNL() {
 
 int SayVal(int column, std::string_view value) { return SayTxt(column, fmtExpr(value)); }
 
+int SayValue(int column, Value& value) { return SayTxt(column, fmtValue(value)); }
+
 static int truncInt(const std::string& s) { return N_Trunc(s); }
 
 int OpPr(int sp, Stack& stk) {

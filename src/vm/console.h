@@ -4,6 +4,8 @@
 #pragma once
 #include <string_view>
 
+#include "vm/run.h"
+
 // The printer device is this file in the current folder.
 inline constexpr const char* kPrinterFile = "LPT1.PRN";
 
@@ -19,3 +21,5 @@ int SayTxt(int column, std::string_view text);
 int SayNL();
 // SayTxt of the display text of a typed value.
 int SayVal(int column, std::string_view value);
+// SayVal of a value of the stack.
+int SayValue(int column, Value& value);

@@ -201,14 +201,32 @@ int EvalExpr(const std::string& text, int size, std::string& result) {
   return 0;
 }
 
-int RunExpr(const Steps& program, std::string& result) {
+int RunExprValue(const Steps& program, Value& result) {
   // One stack per nesting level, kept for the next record's run.
   static std::deque<Stack> stacks;
   static size_t level = 0;
   if (level == stacks.size()) stacks.push_back(NewStack(kExprStack));
   Stack& stk = stacks[level++];
   int sp = doRun1(program, 0, stk);
-  bool one = takeResult(sp, stk, result);
+  bool one = sp == 1;
+  if (one)
+    std::swap(result, stk.cell[0]);
+  else
+    SetText(result, std::string());
+  for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) {
+    Value& v = stk.cell[static_cast<size_t>(i)];
+    v.text.clear();
+    v.hasText = true;
+    v.hasNum = v.hasTyp = false;
+  }
   --level;
   return one ? 0 : -1;
+}
+
+int RunExpr(const Steps& program, std::string& result) {
+  Value v;
+  int rc = RunExprValue(program, v);
+  ValText(v);
+  result = std::move(v.text);
+  return rc;
 }

@@ -16,3 +16,5 @@ int EvalExpr(const std::string& text, int size, std::string& result);
 // Runs an expression program compiled before with doEval. 0 with the value in
 // result, or -1 with result empty. The program is kept for the next run.
 int RunExpr(const Steps& program, std::string& result);
+// RunExpr with the value as the run left it (a number stays a number).
+int RunExprValue(const Steps& program, Value& result);

@@ -189,7 +189,7 @@ int OpStore(int sp, Stack& stk) {
   Value& value = at(stk, sp - 2 - n);
   PutVal(at(stk, sp - 1 - n).text, i, j, value);
   if (Talk()) {
-    SayVal(0, ValText(value));
+    SayValue(0, value);
     SayNL();
   }
   return PopOperands(sp, stk, n + 2);

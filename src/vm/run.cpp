@@ -224,7 +224,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
       PutVal(st.name, 0, 0, value);
       if (Talk()) {
-        SayVal(0, ValText(value));
+        SayValue(0, value);
         SayNL();
       }
       sp += PopOperands(sp, stk, 1);

@@ -40,19 +40,27 @@ std::string strFmt(const char* format, ...) {
   return out;
 }
 
-static void appendInt(std::string& s, int n) {
-  char buf[16];
-  s.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+// n written at p; the end of what was written.
+static char* putInt(char* p, char* end, int n) {
+  if (n >= 0 && n < 10) {
+    *p = static_cast<char>('0' + n);
+    return p + 1;
+  }
+  return std::to_chars(p, end, n).ptr;
 }
 
 // ",typ,len,dec" appended to s.
 static void appendSuffix(std::string& s, char typ, int len, int dec) {
-  s += ',';
-  s += typ;
-  s += ',';
-  appendInt(s, len);
-  s += ',';
-  appendInt(s, dec);
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = buf;
+  *p++ = ',';
+  *p++ = typ;
+  *p++ = ',';
+  p = putInt(p, end, len);
+  *p++ = ',';
+  p = putInt(p, end, dec);
+  s.append(buf, static_cast<size_t>(p - buf));
 }
 
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -191,6 +199,13 @@ std::string fmtExpr(std::string_view text) {
   return qs2s(text);
 }
 
+std::string fmtValue(Value& v) {
+  // A number held as a number: its text would be read back as v.num, with v's own
+  // length and decimals, so the display is formed from those directly.
+  if (!v.hasText && std::isfinite(v.raw)) return fixedText(v.num, v.len, v.dec, true);
+  return fmtExpr(ValText(v));
+}
+
 std::string d2fix(double x, int width, int dec) { return fixedText(x, width, dec); }
 
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }
@@ -266,7 +281,9 @@ std::string GetV(const std::string& name, int i, int j) {
   return std::move(v.text);
 }
 
-std::optional<std::string> GetDb(const std::string& name) {
+// The field name of the current record into out, in stack form; false when the
+// name is not a field of an open table. A number field's type is set with its text.
+static bool fieldValue(const std::string& name, Value& out) {
   int area = -1;
   std::string_view field = name;
   if (name.size() > 2 && name[1] == '.') {
@@ -279,30 +296,49 @@ std::optional<std::string> GetDb(const std::string& name) {
       area = letter - 'A';
     } else {
       SynErr("AREA");
-      return std::string();
+      SetText(out, std::string());
+      return true;
     }
     field.remove_prefix(2);
   }
-  if (!dbOPEN(area)) return std::nullopt;
+  if (!dbOPEN(area)) return false;
   int f = dbFno(area, std::string(field));
-  if (f < 0) return std::nullopt;
+  if (f < 0) return false;
   std::string raw = dbVal(area, f);
   switch (dbTyp(area, f)) {
     case 'L': {
       char c = raw.empty() ? ' ' : raw[0];
-      return (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse;
+      SetText(out, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse);
+      break;
     }
-    case 'N': appendSuffix(raw, 'N', dbLen(area, f), dbDec(area, f)); return raw;
-    default: return s2qs(raw);
+    case 'N': {
+      int len = dbLen(area, f), dec = dbDec(area, f);
+      // What GetTyp reads back from the suffix about to be written, unless a comma
+      // in the field's own bytes (a damaged file) comes first.
+      bool typed = raw.find(',') == std::string::npos;
+      appendSuffix(raw, 'N', len, dec);
+      SetText(out, std::move(raw));
+      if (!typed) break;
+      out.typ = 'N';
+      out.len = len;
+      out.dec = dec;
+      out.truth = 0;
+      out.hasTyp = true;
+      break;
+    }
+    default: SetText(out, s2qs(raw)); break;
   }
+  return true;
+}
+
+std::optional<std::string> GetDb(const std::string& name) {
+  Value v;
+  if (!fieldValue(name, v)) return std::nullopt;
+  return std::move(v.text);
 }
 
 void GetFVal(const std::string& name, int i, int j, Value& out) {
-  std::optional<std::string> f = GetDb(name);
-  if (f)
-    SetText(out, std::move(*f));
-  else
-    GetVal(name, i, j, out);
+  if (!fieldValue(name, out)) GetVal(name, i, j, out);
 }
 
 std::string GetFV(const std::string& name, int i, int j) {
@@ -344,6 +380,33 @@ const std::string& ValText(Value& v) {
   return v.text;
 }
 
+// A plain decimal of at most 15 digits ("-123.45", not followed by an exponent):
+// its digits as a whole number are exact in a double, and so is the power of ten
+// they are divided by, so the one division gives the correctly rounded number.
+static bool plainDecimal(const char* p, double& x) {
+  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  bool neg = *p == '-';
+  if (neg) ++p;
+  long long m = 0;
+  int digits = 0, places = 0;
+  bool point = false;
+  for (;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++digits > 15) return false;
+      m = m * 10 + (*p - '0');
+      if (point) ++places;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || *p == 'e' || *p == 'E') return false;
+  x = static_cast<double>(m) / kTen[places];
+  if (neg) x = -x;
+  return true;
+}
+
 double TextNum(const char* s) {
   // strtod's own reading, for what from_chars reads differently: leading
   // blanks and "+" are skipped here, hexadecimal and out-of-range numbers go to strtod.
@@ -354,6 +417,7 @@ double TextNum(const char* s) {
   if (*p == '+' && *q == '-') return 0;  // "+-1": no number
   if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(s, nullptr);
   double x = 0;
+  if (plainDecimal(q, x)) return x;
   std::from_chars_result r = std::from_chars(q, q + std::strlen(q), x);
   if (r.ec == std::errc::invalid_argument) return 0;
   if (r.ec != std::errc()) return std::strtod(s, nullptr);
@@ -426,7 +490,8 @@ void SetText(Value& v, std::string text) {
 }
 
 void SetLogical(Value& v, bool truth) {
-  v.text = truth ? kTrue : kFalse;
+  static const std::string trueText(kTrue), falseText(kFalse);
+  v.text = truth ? trueText : falseText;
   v.hasText = true;
   v.num = truth ? -1 : 0;
   v.typ = 'L';

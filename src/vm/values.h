@@ -36,6 +36,8 @@ int L_FmVTLD(std::string_view text);
 // The display text of a value: ".T."/".F.", the number in its width and decimals,
 // or the unquoted string.
 std::string fmtExpr(std::string_view text);
+// fmtExpr of a value of the stack, without forming its text when it is a number.
+std::string fmtValue(Value& v);
 
 // d2fix (double to fixed): x written with "%*.*f"; fixLen: the length of such a text.
 std::string d2fix(double x, int width, int dec);

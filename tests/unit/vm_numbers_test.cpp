@@ -313,11 +313,25 @@ TEST(Numbers, StoredVariablesKeepTheTextsOfTheTextPath) {
   }
 }
 
+TEST(Numbers, KeptNumbersDisplayAsTheirTexts) {
+  Gen g;
+  for (int i = 0; i < 20 * kRounds; ++i) {
+    Value kept;
+    SetNum(kept, g.number(), g.pick(30) - 5, g.pick(20) - 2);
+    Value text;
+    SetText(text, ValText(kept));
+    kept.hasText = false;
+    ASSERT_EQ(fmtValue(kept), fmtValue(text)) << text.text;
+  }
+}
+
 TEST(Numbers, TextsReadAsAtofReadsThem) {
   Gen g;
   const char* odd[] = {"",      " 12",   "\t-3.5", "+7",    "+-1",   "-+1",  "0x1A", "-0X10", "1e",   "1e+",
                        "1e999", "-1e999", "1e-400", "5e-324", "inf",  "-Infinity", "nan", "nan(1)", ".5", "-.5e1",
-                       "5.",    "\"12",  "T",      "12abc", "1,N,3,0", " +.e1", "00012", "1_000"};
+                       "5.",    "\"12",  "T",      "12abc", "1,N,3,0", " +.e1", "00012", "1_000",
+                       "-0",    "-0.00", "1.5e2",  "1.2.3", "   35,N,3,0", "0.1", "999999999999999",
+                       "9007199254740993", "0.000000000000001", "-.", "1.E5"};
   for (const char* s : odd) {
     double want = std::atof(s), got = TextNum(s);
     if (std::isnan(want)) {
