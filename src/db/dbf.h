@@ -14,7 +14,10 @@ constexpr int kDbfMaxRecords = 65535;  // the record count is 16 bits wide
 
 struct DbfFileCloser {
   void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
+    if (f) {
+      flForget(f);
+      std::fclose(f);
+    }
   }
 };
 using DbfFile = std::unique_ptr<std::FILE, DbfFileCloser>;

@@ -32,3 +32,23 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
 // Lets go. wrote: the file was written under the lock; its modification time is
 // then moved past any other process can have seen. seen becomes the file's stamp.
 void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen);
+
+// A hold spans one command: while one is open, a shared lock whose last user lets
+// go stays taken, and the next read of that file in the same command takes it back
+// with no system call. Holds nest; the outermost end lets every such lock go, and so
+// does any lock that has to wait for another process, so that this one never waits
+// while keeping a file from a writer. FileHold(false) suspends every hold around it
+// (for a step that waits for the user): nothing stays taken while it runs.
+struct FileHold {
+  explicit FileHold(bool hold);
+  ~FileHold();
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+
+ private:
+  bool hold_;
+  int saved_;
+};
+// Before the descriptor of fp is closed (closing any descriptor of a file drops the
+// process's locks on it): a lock kept for the current hold is no longer taken.
+void flForget(std::FILE* fp);

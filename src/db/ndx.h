@@ -18,7 +18,10 @@ constexpr int kNdxMaxExpr = 502;  // room for the key expression in the header, 
 
 struct NdxFileCloser {
   void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
+    if (f) {
+      flForget(f);
+      std::fclose(f);
+    }
   }
 };
 using NdxFp = std::unique_ptr<std::FILE, NdxFileCloser>;

@@ -156,6 +156,14 @@ static_assert(sorted(), "the opcode table must be sorted by word, ignoring case"
 
 std::span<const OpEntry> OpTable() { return kOps; }
 
+bool OpWaitsLong(const OpEntry& e) {
+  static constexpr OpHandler kLong[] = {OpAccept, OpInput,  OpWait,   OpRead,  OpEdit,  OpBrowse,
+                                        OpMdComm, OpMdStru, OpCreate, OpDoCmd, OpFnRun};
+  for (OpHandler h : kLong)
+    if (e.handler == h) return true;
+  return false;
+}
+
 int OpFind(std::string_view word) {
   int lo = 0, hi = static_cast<int>(std::size(kOps)) - 1;
   std::string w(word);

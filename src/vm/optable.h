@@ -39,3 +39,7 @@ std::span<const OpEntry> OpTable();
 // The row of an instruction word, or -1. The run loop's own words match only as
 // written (upper case); handler words match in any case.
 int OpFind(std::string_view word);
+
+// Whether a row's handler can wait for the user (a key, a line, a screen) or runs
+// a whole program: the run loop keeps no file locked across such a step.
+bool OpWaitsLong(const OpEntry& e);

@@ -367,7 +367,12 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         }
         if (!enough(*e, sp)) break;
         int pastEnd = OS_ReadsPastEnd();
-        sp += e->handler(sp, stk);
+        {
+          // The files a step reads stay locked until the step ends, not from one
+          // record to the next; a step that waits for the user keeps none.
+          FileHold hold(!OpWaitsLong(*e));
+          sp += e->handler(sp, stk);
+        }
         // Reads after the end of input get their neutral answer (an empty line, ESC),
         // so a program with a few pauses still runs to its end; one that keeps asking,
         // such as a menu loop waiting for its key, is stopped instead of looping for ever.

@@ -1,6 +1,7 @@
 // Two and three processes on one table and its index: appenders that lose no
 // record and keep the shared index whole, and a reader that never sees damage.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,4 +122,104 @@ TEST(SharedFiles, FilesPackedByAnotherProcessAreOpenedAgain) {
   EXPECT_EQ(dbRMAX(-1), 3);
   EXPECT_EQ(dbNdxDamaged(-1), -1);
   dbReset();
+}
+
+namespace {
+
+// Whether another process could take the file exclusively just now.
+bool OtherCanWrite(const char* path) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(path, O_RDWR);
+    struct flock f = {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &f) == 0 ? 0 : 1);
+  }
+  return Wait(pid) == 0;
+}
+
+DbfFile OpenRw(const char* path) { return DbfFile(std::fopen(path, "r+b")); }
+
+}  // namespace
+
+// A read lets go of its file only when the step that read it ends; a step that
+// waits for the user, and closing the file, let go at once.
+TEST(SharedFiles, ReadLocksLastTheWholeStep) {
+  TempDir tmp;
+  WriteFile("A", "a");
+  DbfFile fp = OpenRw("A");
+  ASSERT_TRUE(fp);
+  FileStamp seen;
+  FileLock l;
+  {
+    FileHold step(true);
+    flLock(l, fp.get(), false, seen);
+    flUnlock(l, fp.get(), false, seen);
+    EXPECT_FALSE(OtherCanWrite("A")) << "kept for the rest of the step";
+    EXPECT_EQ(flLock(l, fp.get(), false, seen), FileSeen::Same);
+    flUnlock(l, fp.get(), false, seen);
+    {
+      FileHold user(false);
+      EXPECT_TRUE(OtherCanWrite("A")) << "a step waiting for the user keeps nothing";
+      flLock(l, fp.get(), false, seen);
+      flUnlock(l, fp.get(), false, seen);
+      EXPECT_TRUE(OtherCanWrite("A"));
+    }
+    flLock(l, fp.get(), false, seen);
+    flUnlock(l, fp.get(), false, seen);
+    {
+      FileHold nested(true);
+    }
+    EXPECT_FALSE(OtherCanWrite("A")) << "only the outermost end lets go";
+    // Closing the handle drops the lock: opened again, the file is locked anew.
+    fp.reset();
+    fp = OpenRw("A");
+    seen = FileStamp{};
+    flLock(l, fp.get(), false, seen);
+    EXPECT_FALSE(OtherCanWrite("A"));
+    flUnlock(l, fp.get(), false, seen);
+  }
+  EXPECT_TRUE(OtherCanWrite("A"));
+  flLock(l, fp.get(), false, seen);
+  flUnlock(l, fp.get(), false, seen);
+  EXPECT_TRUE(OtherCanWrite("A")) << "outside a step a read lets go at once";
+}
+
+// This process keeps A from its last read and wants B, which another process holds
+// while it waits for A: the kept lock goes first, so neither waits for ever.
+TEST(SharedFiles, WaitingForALockLetsGoOfKeptOnes) {
+  TempDir tmp;
+  WriteFile("A", "a");
+  WriteFile("B", "b");
+  DbfFile a = OpenRw("A"), b = OpenRw("B");
+  ASSERT_TRUE(a && b);
+  FileStamp seenA, seenB;
+  FileLock la, lb;
+  FileHold step(true);
+  flLock(la, a.get(), false, seenA);
+  flUnlock(la, a.get(), false, seenA);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(5);
+    int fa = open("A", O_RDWR), fb = open("B", O_RDWR);
+    struct flock f = {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    if (fcntl(fb, F_SETLK, &f) != 0) _exit(2);
+    if (write(ready[1], "x", 1) != 1) _exit(2);
+    if (fcntl(fa, F_SETLKW, &f) != 0) _exit(3);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  flLock(lb, b.get(), true, seenB);
+  flUnlock(lb, b.get(), true, seenB);
+  EXPECT_EQ(Wait(pid), 0);
+  close(ready[0]);
+  close(ready[1]);
 }
