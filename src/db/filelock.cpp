@@ -33,28 +33,19 @@ static FileStamp stampOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, static_cast<long long>(st.st_size), ns(st.st_mtim)};
 }
 
-static int setLock(int fd, short type) {
+// Sets the lock on the whole file. wait: until no other process is in the way;
+// otherwise -1 at once when one is.
+static int setLock(int fd, short type, bool wait = true) {
   struct flock f = {};
   f.l_type = type;
   f.l_whence = SEEK_SET;
   for (;;) {
-    if (fcntl(fd, F_SETLKW, &f) == 0) return 0;
+    if (fcntl(fd, wait ? F_SETLKW : F_SETLK, &f) == 0) return 0;
     if (errno == EINTR) continue;
-    if (errno != EDEADLK) return -1;
+    if (!wait || errno != EDEADLK) return -1;
     // Two processes each waiting for the other: this one steps back and tries again.
     struct timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
-  }
-}
-
-// Takes the lock if no other process is in the way; -1 when it would have to wait.
-static int tryLock(int fd, short type) {
-  struct flock f = {};
-  f.l_type = type;
-  f.l_whence = SEEK_SET;
-  for (;;) {
-    if (fcntl(fd, F_SETLK, &f) == 0) return 0;
-    if (errno != EINTR) return -1;
   }
 }
 
@@ -98,7 +89,7 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
   h->kept = false;  // an exclusive lock wanted: the kept one is taken again and raised
   if (kept || h->count == 0 || (exclusive && !h->exclusive)) {
     const short type = exclusive ? F_WRLCK : F_RDLCK;
-    int rc = tryLock(fd, type);
+    int rc = setLock(fd, type, false);
     if (rc != 0) {
       // Waiting for another process: first let go of what only a hold keeps.
       h->kept = kept;  // the kept lock goes with the others
