@@ -341,6 +341,11 @@ std::string dbVal(int area, int field) {
   return t ? fldget(*t, field) : "";
 }
 
+unsigned dbLayoutId(int area) {
+  DbfTable* t = tbl(area);
+  return t ? t->layoutId : 0;
+}
+
 std::string dbRaw(int area, int field) {
   DbfTable* t = tbl(area);
   return t ? fldraw(*t, field) : "";

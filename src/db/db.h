@@ -67,6 +67,9 @@ int dbLen(int area, int field);
 int dbDec(int area, int field);
 std::string dbVal(int area, int field);         // the field's bytes up to the first zero byte
 std::string dbRaw(int area, int field);         // the field's bytes at full width, as stored
+// The open table's layoutId (see DbfTable), 0 for a closed area: while it stays,
+// a field number dbFno gave for the area stays right.
+unsigned dbLayoutId(int area);
 std::string& dbRow(int area);                   // the current record buffer itself
 
 int dbNdxs(int area);     // index slots in use; 0 for an area out of range

@@ -122,7 +122,10 @@ static int _dbfUpdHdrDate(DbfTable& t) {
   return writeAt(t, 3, b, 3);
 }
 
+static unsigned lastLayoutId = 0;
+
 static void layout(DbfTable& t) {
+  t.layoutId = ++lastLayoutId;
   int p = 1;
   for (int i = 0; i < t.cols; ++i) {
     t.pos[i] = p;
@@ -132,6 +135,7 @@ static void layout(DbfTable& t) {
 }
 
 static void clearFields(DbfTable& t) {
+  t.layoutId = ++lastLayoutId;
   for (int i = 0; i < kDbfMaxFields; ++i) {
     t.names[i].clear();
     t.typ[i] = 'C';

@@ -43,6 +43,10 @@ struct DbfTable {
   FileStamp stamp;       // the file as this handle last saw it, for the work areas' locks
   FileCacheRef cache;    // the file's bytes, shared with every handle on the same file
   int held = 0;          // dbfHold was called: closing writes what is held
+  // A number no other field list had: a new one whenever the fields change (an
+  // open, a create, a field defined, a close), so a field found by its name
+  // stays found while the number stays.
+  unsigned layoutId = 0;
 };
 
 // Every function returns 0 or a negative code; a closed handle gives -1. A write

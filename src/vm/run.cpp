@@ -219,10 +219,10 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
   pc = errpc + 1;
   switch (st.group) {
     case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = st.typed; break;
-    case G_GETV: GetFVal(st.name, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
+    case G_GETV: GetFValFound(st.name, st.found, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
     default: {
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
-      PutVal(st.name, 0, 0, value);
+      PutValFound(st.name, st.found, 0, 0, value);
       if (Talk()) {
         SayValue(0, value);
         SayNL();

@@ -11,12 +11,14 @@
 
 // One value of the value stack. Its text form is the typed text every handler
 // sees through the stack's operator[]; a number computed by an operator is kept
-// as its double and written as text only when something looks at the text. What
-// is learnt about a text (its number, its type) is kept beside it until the text
-// changes.
+// as its double, a logical as its truth, and written as text only when something
+// looks at the text. What is learnt about a text (its number, its type) is kept
+// beside it until the text changes.
 struct Value {
   std::string text;  // the text form, unless hasText is false
-  double raw = 0;    // !hasText: the number the text is written from
+  // !hasText: the number the text is written from (a logical's text is formed
+  // from num instead)
+  double raw = 0;
   double num = 0;    // hasNum: the number of the text, as atof reads it
   int len = 0, dec = 0;
   char typ = 0;           // hasTyp: the type letter of the text
@@ -38,6 +40,21 @@ struct Stack {
 };
 using OpHandler = int (*)(int sp, Stack& stk);
 
+// Where a name a step reads or stores was found last time, kept with the step so
+// that the next run looks again only when that may have changed: the field
+// number is right while the table layout it was found in (dbLayoutId) is the one
+// open, and the memory variable's index is tried first.
+struct NameCache {
+  unsigned layout = 0;  // the layout the field was looked up in; 0: none yet
+  int field = -1;       // the field in that layout, -1: the name is no field of it
+  // The field's type letter, offset in the record, width and decimals, and for a
+  // number field the suffix ",N,width,decimals" its value carries.
+  char typ = 0;
+  int pos = 0, len = 0, dec = 0;
+  std::string suffix;
+  int var = -1;  // the variable's index when last found
+};
+
 // A step as the run loop executes it: its row in the opcode table and its
 // operand, read once from the step text.
 struct Step {
@@ -51,6 +68,7 @@ struct Step {
   unsigned char group = 0;
   Value typed;       // S2N: the typed literal
   std::string name;  // GETV, STORE: the name, upper-cased
+  mutable NameCache found;  // GETV, STORE: where the name was found
 };
 
 // A compiled program: one instruction text per entry, the last one "END". The

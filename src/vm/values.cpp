@@ -63,6 +63,18 @@ static void appendSuffix(std::string& s, char typ, int len, int dec) {
   s.append(buf, static_cast<size_t>(p - buf));
 }
 
+// A number result with the number its text reads back as already known.
+static void setNumber(Value& v, double raw, double num, int len, int dec) {
+  v.raw = raw;
+  v.num = num;
+  v.len = len;
+  v.dec = dec;
+  v.typ = 'N';
+  v.truth = 0;
+  v.hasText = false;
+  v.hasNum = v.hasTyp = true;
+}
+
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A decimal integer as %d reads it, after blanks; false when it is not a plain
@@ -202,7 +214,8 @@ std::string fmtExpr(std::string_view text) {
 std::string fmtValue(Value& v) {
   // A number held as a number: its text would be read back as v.num, with v's own
   // length and decimals, so the display is formed from those directly.
-  if (!v.hasText && std::isfinite(v.raw)) return fixedText(v.num, v.len, v.dec, true);
+  if (!v.hasText && v.typ == 'N' && std::isfinite(v.raw)) return fixedText(v.num, v.len, v.dec, true);
+  if (!v.hasText && v.typ == 'L') return v.num != 0 ? ".T." : ".F.";
   return fmtExpr(ValText(v));
 }
 
@@ -211,21 +224,29 @@ std::string d2fix(double x, int width, int dec) { return fixedText(x, width, dec
 int fixLen(std::string_view text) { return static_cast<int>(text.size()); }
 
 int PutVal(const std::string& name, int i, int j, Value& value) {
+  NameCache found;
+  return PutValFound(name, found, i, j, value);
+}
+
+int PutValFound(const std::string& name, NameCache& found, int i, int j, Value& value) {
   char typ;
   int len, dec;
   ValTyp(value, typ, len, dec);
-  int rc;
-  if (typ == 'L') {
-    rc = VarPutS2(name, i, j, ValTrue(value) ? "T" : "F");
-  } else if (typ == 'N') {
-    double x = unsignedZero(ValNum(value));
-    rc = std::isfinite(x) ? VarPutNumS2(name, i, j, x) : VarPutS2(name, i, j, strFmt("% 22.15e", x));
-    if (len <= 9) len = 10;
-  } else {
-    rc = VarPutS2(name, i, j, qs2s(ValText(value)));
+  int v = VarTarget(name, found.var, i, j);
+  int rc = v;
+  if (v >= 0) {
+    found.var = v;
+    if (typ == 'L') {
+      rc = VarPutI2(v, i, j, ValTrue(value) ? "T" : "F");
+    } else if (typ == 'N') {
+      double x = unsignedZero(ValNum(value));
+      rc = std::isfinite(x) ? VarPutNumI2(v, i, j, x) : VarPutI2(v, i, j, strFmt("% 22.15e", x));
+      if (len <= 9) len = 10;
+    } else {
+      rc = VarPutI2(v, i, j, qs2s(ValText(value)));
+    }
   }
   if (rc == 0) {
-    int v = VarNum(name);
     VarSetProp(v, VP_TYPE, typ);
     VarSetProp(v, VP_LEN, len);
     VarSetProp(v, VP_DEC, dec);
@@ -245,25 +266,26 @@ int PutV(const std::string& name, int i, int j, std::string_view value) {
   return PutVal(name, i, j, v);
 }
 
-void GetVal(const std::string& name, int i, int j, Value& out) {
-  int v = VarNum(name);
+// GetVal with the variable's index tried first.
+static void getVal(const std::string& name, NameCache& found, int i, int j, Value& out) {
+  int v = VarFind(name, found.var);
   if (v < 0) {
     SetErr("VARIABLE CANNOT BE FOUND", name);
     SetText(out, "");
     return;
   }
+  found.var = v;
   int type = VarGetProp(v, VP_TYPE);
   if (type == 'N') {
     double raw, num;
     if (VarGetNumI2(v, i, j, raw, num)) {
-      SetNum(out, raw, VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
-      out.num = num;
+      setNumber(out, raw, num, VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
       return;
     }
   }
   const std::string& s = VarGetI2(v, i, j);
   switch (type) {
-    case 'L': SetText(out, (!s.empty() && s[0] == 'T') ? kTrue : kFalse); break;
+    case 'L': SetLogical(out, !s.empty() && s[0] == 'T'); break;
     case 'N': {
       std::string text = s;
       appendSuffix(text, 'N', VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
@@ -274,6 +296,11 @@ void GetVal(const std::string& name, int i, int j, Value& out) {
   }
 }
 
+void GetVal(const std::string& name, int i, int j, Value& out) {
+  NameCache found;
+  getVal(name, found, i, j, out);
+}
+
 std::string GetV(const std::string& name, int i, int j) {
   Value v;
   GetVal(name, i, j, v);
@@ -282,8 +309,9 @@ std::string GetV(const std::string& name, int i, int j) {
 }
 
 // The field name of the current record into out, in stack form; false when the
-// name is not a field of an open table. A number field's type is set with its text.
-static bool fieldValue(const std::string& name, Value& out) {
+// name is not a field of an open table. A number field's type is set with its
+// text. found, when given, keeps the field's number for the next read.
+static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
   int area = -1;
   std::string_view field = name;
   if (name.size() > 2 && name[1] == '.') {
@@ -301,27 +329,45 @@ static bool fieldValue(const std::string& name, Value& out) {
     }
     field.remove_prefix(2);
   }
-  if (!dbOPEN(area)) return false;
-  int f = dbFno(area, std::string(field));
-  if (f < 0) return false;
-  std::string raw = dbVal(area, f);
-  switch (dbTyp(area, f)) {
+  unsigned layout = dbLayoutId(area);
+  if (layout == 0) return false;
+  NameCache none;
+  NameCache& f = found ? *found : none;
+  if (f.layout != layout) {
+    f.layout = layout;
+    f.field = dbFno(area, std::string(field));
+    if (f.field >= 0) {
+      f.typ = dbTyp(area, f.field);
+      f.pos = dbPos(area, f.field);
+      f.len = dbLen(area, f.field);
+      f.dec = dbDec(area, f.field);
+      f.suffix.clear();
+      appendSuffix(f.suffix, 'N', f.len, f.dec);
+    }
+  }
+  if (f.field < 0) return false;
+  // The field's bytes up to the first zero byte.
+  std::string_view raw = std::string_view(dbRow(area)).substr(static_cast<size_t>(f.pos), static_cast<size_t>(f.len));
+  raw = raw.substr(0, raw.find('\0'));
+  switch (f.typ) {
     case 'L': {
       char c = raw.empty() ? ' ' : raw[0];
-      SetText(out, (c == 'T' || c == 't' || c == 'Y' || c == 'y') ? kTrue : kFalse);
+      SetLogical(out, c == 'T' || c == 't' || c == 'Y' || c == 'y');
       break;
     }
     case 'N': {
-      int len = dbLen(area, f), dec = dbDec(area, f);
       // What GetTyp reads back from the suffix about to be written, unless a comma
       // in the field's own bytes (a damaged file) comes first.
-      bool typed = raw.find(',') == std::string::npos;
-      appendSuffix(raw, 'N', len, dec);
-      SetText(out, std::move(raw));
+      bool typed = raw.find(',') == std::string_view::npos;
+      out.text.reserve(raw.size() + f.suffix.size());
+      out.text.assign(raw);
+      out.text += f.suffix;
+      out.hasText = true;
+      out.hasNum = out.hasTyp = false;
       if (!typed) break;
       out.typ = 'N';
-      out.len = len;
-      out.dec = dec;
+      out.len = f.len;
+      out.dec = f.dec;
       out.truth = 0;
       out.hasTyp = true;
       break;
@@ -333,12 +379,17 @@ static bool fieldValue(const std::string& name, Value& out) {
 
 std::optional<std::string> GetDb(const std::string& name) {
   Value v;
-  if (!fieldValue(name, v)) return std::nullopt;
+  if (!fieldValue(name, v, nullptr)) return std::nullopt;
   return std::move(v.text);
 }
 
 void GetFVal(const std::string& name, int i, int j, Value& out) {
-  if (!fieldValue(name, out)) GetVal(name, i, j, out);
+  NameCache found;
+  GetFValFound(name, found, i, j, out);
+}
+
+void GetFValFound(const std::string& name, NameCache& found, int i, int j, Value& out) {
+  if (!fieldValue(name, out, &found)) getVal(name, found, i, j, out);
 }
 
 std::string GetFV(const std::string& name, int i, int j) {
@@ -371,7 +422,10 @@ double Round16(double x) {
 }
 
 const std::string& ValText(Value& v) {
-  if (!v.hasText) {
+  if (!v.hasText && v.typ == 'L') {
+    v.text = v.num != 0 ? kTrue : kFalse;
+    v.hasText = true;
+  } else if (!v.hasText) {
     char buf[32];
     v.text.assign(buf, static_cast<size_t>(NumText(v.raw, buf)));
     appendSuffix(v.text, 'N', v.len, v.dec);
@@ -462,16 +516,7 @@ static int truncToInt(double x) {
 
 int ValTrunc(Value& v) { return truncToInt(ValNum(v)); }
 
-void SetNum(Value& v, double x, int len, int dec) {
-  v.raw = x;
-  v.num = Round16(x);
-  v.len = len;
-  v.dec = dec;
-  v.typ = 'N';
-  v.truth = 0;
-  v.hasText = false;
-  v.hasNum = v.hasTyp = true;
-}
+void SetNum(Value& v, double x, int len, int dec) { setNumber(v, x, Round16(x), len, dec); }
 
 void SetNumN(Value& v, double x, int len, int dec) {
   x = unsignedZero(x);
@@ -490,9 +535,7 @@ void SetText(Value& v, std::string text) {
 }
 
 void SetLogical(Value& v, bool truth) {
-  static const std::string trueText(kTrue), falseText(kFalse);
-  v.text = truth ? trueText : falseText;
-  v.hasText = true;
+  v.hasText = false;
   v.num = truth ? -1 : 0;
   v.typ = 'L';
   v.len = 1;

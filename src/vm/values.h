@@ -59,6 +59,10 @@ std::string GetFV(const std::string& name, int i, int j);
 int PutVal(const std::string& name, int i, int j, Value& value);
 void GetVal(const std::string& name, int i, int j, Value& out);
 void GetFVal(const std::string& name, int i, int j, Value& out);
+// PutVal and GetFVal for a step that names the same name every run: found keeps
+// where the name was found, and is looked at first.
+int PutValFound(const std::string& name, NameCache& found, int i, int j, Value& value);
+void GetFValFound(const std::string& name, NameCache& found, int i, int j, Value& out);
 
 // The logical values in stack form.
 extern const char* const kTrue;   // "-1,L,1,0"

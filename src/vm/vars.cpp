@@ -41,6 +41,12 @@ int VarNum(std::string_view name) {
   return -1;
 }
 
+int VarFind(std::string_view name, int hint) {
+  // Names are unique in the table: the one at the hint is the one VarNum finds.
+  if (hint >= 0 && hint < VarCount() && sym[static_cast<size_t>(hint)].name == name) return hint;
+  return VarNum(name);
+}
+
 std::optional<std::string> VarName(int index) {
   if (index < 0 || index >= VarCount()) return std::nullopt;
   return sym[static_cast<size_t>(index)].name;
@@ -104,10 +110,9 @@ int VarPutI2(int index, int r, int c, std::string_view text) {
   return rc;
 }
 
-// The index of the variable to store into, created as a plain variable when new.
-static int storeTarget(const std::string& name, int r, int c) {
+int VarTarget(const std::string& name, int hint, int r, int c) {
   if (name.find('.') != std::string::npos) return -4;
-  int v = VarNum(name);
+  int v = VarFind(name, hint);
   if (v < 0) {
     if (r != 0 || c != 0) return -1;
     v = VarDim(name, 1, 1);
@@ -116,13 +121,11 @@ static int storeTarget(const std::string& name, int r, int c) {
 }
 
 int VarPutS2(const std::string& name, int r, int c, std::string_view text) {
-  int v = storeTarget(name, r, c);
+  int v = VarTarget(name, -1, r, c);
   return v < 0 ? v : VarPutI2(v, r, c, text);
 }
 
-int VarPutNumS2(const std::string& name, int r, int c, double x) {
-  int v = storeTarget(name, r, c);
-  if (v < 0) return v;
+int VarPutNumI2(int v, int r, int c, double x) {
   int rc;
   Elem* e = elemRef(v, r, c, rc);
   if (e) {

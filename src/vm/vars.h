@@ -14,6 +14,8 @@ enum VarPropNo { VP_ROWS = 0, VP_COLS = 1, VP_TYPE = 2, VP_LEN = 3, VP_DEC = 4, 
 
 int VarCount();
 int VarNum(std::string_view name);             // index, or -1 when absent (names compared exactly)
+// VarNum that tries index hint first (a variable's index from an earlier lookup).
+int VarFind(std::string_view name, int hint);
 std::optional<std::string> VarName(int index);  // none for an index out of range
 
 // Creates a variable of rows x columns empty elements, type C, length 0, decimals 0;
@@ -31,9 +33,13 @@ int VarPutI2(int index, int r, int c, std::string_view text);
 // c are 0 (-1 otherwise, -3 when the table is full); then as VarPutI2.
 int VarPutS2(const std::string& name, int r, int c, std::string_view text);
 int VarPut(const std::string& name, std::string_view text);
-// As VarPutS2 for a number: the element's text is x as "% 22.15e" writes it
+// As VarPutI2 for a number: the element's text is x as "% 22.15e" writes it
 // (formed when asked for), its number what that text reads back as. x is finite.
-int VarPutNumS2(const std::string& name, int r, int c, double x);
+int VarPutNumI2(int index, int r, int c, double x);
+// The index of the variable a store into name (r, c) goes to, created as a plain
+// variable when the name is new and r and c are 0; hint as VarFind. -4 name holds
+// ".", -1 a new name with an element, -3 the table is full.
+int VarTarget(const std::string& name, int hint, int r, int c);
 // The number of an element stored by VarPutNumS2: the number its text is written
 // from and the number the text reads back as. False for any other element.
 bool VarGetNumI2(int index, int r, int c, double& raw, double& num);
