@@ -64,7 +64,14 @@ int SayNL() {
 
 int SayVal(int column, std::string_view value) { return SayTxt(column, fmtExpr(value)); }
 
-int SayValue(int column, Value& value) { return SayTxt(column, fmtValue(value)); }
+int SayValueLine(Value& value) {
+  std::string line = fmtValue(value);
+  if (line.size() > 80) line.resize(80);
+  line += '\n';
+  PrTxt(line);
+  outcol = 0;
+  return 0;
+}
 
 static int truncInt(const std::string& s) { return N_Trunc(s); }
 

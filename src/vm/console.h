@@ -21,5 +21,6 @@ int SayTxt(int column, std::string_view text);
 int SayNL();
 // SayTxt of the display text of a typed value.
 int SayVal(int column, std::string_view value);
-// SayVal of a value of the stack.
-int SayValue(int column, Value& value);
+// The display text of a value of the stack as a line of its own: SayTxt from
+// column 0, then SayNL, sent as one piece.
+int SayValueLine(Value& value);

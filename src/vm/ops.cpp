@@ -188,10 +188,7 @@ int OpStore(int sp, Stack& stk) {
   if (!nameRef(sp, stk, 1, n, i, j)) return 0;
   Value& value = at(stk, sp - 2 - n);
   PutVal(at(stk, sp - 1 - n).text, i, j, value);
-  if (Talk()) {
-    SayValue(0, value);
-    SayNL();
-  }
+  if (Talk()) SayValueLine(value);
   return PopOperands(sp, stk, n + 2);
 }
 

@@ -223,10 +223,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
     default: {
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
       PutValFound(st.name, st.found, 0, 0, value);
-      if (Talk()) {
-        SayValue(0, value);
-        SayNL();
-      }
+      if (Talk()) SayValueLine(value);
       sp += PopOperands(sp, stk, 1);
     }
   }

@@ -247,9 +247,7 @@ int PutValFound(const std::string& name, NameCache& found, int i, int j, Value& 
     }
   }
   if (rc == 0) {
-    VarSetProp(v, VP_TYPE, typ);
-    VarSetProp(v, VP_LEN, len);
-    VarSetProp(v, VP_DEC, dec);
+    VarSetType(v, typ, len, dec);
     return 0;
   }
   switch (rc) {
@@ -275,14 +273,13 @@ static void getVal(const std::string& name, NameCache& found, int i, int j, Valu
     return;
   }
   found.var = v;
-  int type = VarGetProp(v, VP_TYPE);
-  if (type == 'N') {
-    double raw, num;
-    if (VarGetNumI2(v, i, j, raw, num)) {
-      setNumber(out, raw, num, VarGetProp(v, VP_LEN), VarGetProp(v, VP_DEC));
-      return;
-    }
+  double raw, num;
+  int len, dec;
+  if (VarGetNumI2(v, i, j, raw, num, len, dec)) {
+    setNumber(out, raw, num, len, dec);
+    return;
   }
+  int type = VarGetProp(v, VP_TYPE);
   const std::string& s = VarGetI2(v, i, j);
   switch (type) {
     case 'L': SetLogical(out, !s.empty() && s[0] == 'T'); break;

@@ -85,6 +85,14 @@ int VarSetProp(int index, int p, int value) {
   return 0;
 }
 
+void VarSetType(int index, char typ, int len, int dec) {
+  if (index < 0 || index >= VarCount()) return;
+  int* prop = sym[static_cast<size_t>(index)].prop;
+  prop[VP_TYPE] = typ;
+  prop[VP_LEN] = len;
+  prop[VP_DEC] = dec;
+}
+
 // The position of element (r, c) in the values, or -1 outside the dimensions.
 static long elemAt(const MemVar& v, int r, int c) {
   if (r < 0 || c < 0 || r >= v.prop[VP_ROWS] || c >= v.prop[VP_COLS]) return -1;
@@ -138,12 +146,16 @@ int VarPutNumI2(int v, int r, int c, double x) {
   return rc;
 }
 
-bool VarGetNumI2(int index, int r, int c, double& raw, double& num) {
+bool VarGetNumI2(int index, int r, int c, double& raw, double& num, int& len, int& dec) {
   int rc;
   const Elem* e = elemRef(index, r, c, rc);
   if (!e || !e->isNum) return false;
+  const MemVar& v = sym[static_cast<size_t>(index)];
+  if (v.prop[VP_TYPE] != 'N') return false;
   raw = e->raw;
   num = e->num;
+  len = v.prop[VP_LEN];
+  dec = v.prop[VP_DEC];
   return true;
 }
 

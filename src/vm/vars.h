@@ -25,6 +25,8 @@ int VarClear();
 
 int VarGetProp(int index, int p);             // the property, or -1 out of range
 int VarSetProp(int index, int p, int value);  // 0, or -1 out of range
+// VarSetProp of the type, length and decimals at once.
+void VarSetType(int index, char typ, int len, int dec);
 
 // I2: the variable given by its index, S2: by its name, with an element (r, c).
 // Replaces element (r, c): 0, -1 bad variable index, -2 r or c outside the dimensions.
@@ -40,9 +42,10 @@ int VarPutNumI2(int index, int r, int c, double x);
 // variable when the name is new and r and c are 0; hint as VarFind. -4 name holds
 // ".", -1 a new name with an element, -3 the table is full.
 int VarTarget(const std::string& name, int hint, int r, int c);
-// The number of an element stored by VarPutNumS2: the number its text is written
-// from and the number the text reads back as. False for any other element.
-bool VarGetNumI2(int index, int r, int c, double& raw, double& num);
+// The number of an element stored by VarPutNumI2 in a variable of type N: the
+// number its text is written from and the number the text reads back as, with
+// the variable's length and decimals. False for any other element.
+bool VarGetNumI2(int index, int r, int c, double& raw, double& num, int& len, int& dec);
 
 // The stored text of an element; the empty text for a bad index or element.
 const std::string& VarGetI2(int index, int r, int c);
