@@ -179,7 +179,12 @@ static void decode(const Steps& steps) {
     std::string operand(ins.c_str() + at);
     st.op = OpFind(word);
     if (st.op < 0) continue;
-    st.kind = table[static_cast<size_t>(st.op)].kind;
+    const OpEntry& row = table[static_cast<size_t>(st.op)];
+    st.kind = row.kind;
+    st.handler = row.handler;
+    st.needs = row.needs;
+    // A step that waits for the user keeps no file locked.
+    st.holdsFiles = !OpWaitsLong(row);
     switch (st.kind) {
       case OK_PUSH: st.operand = ValueOf(operand); break;
       case OK_LBL:
@@ -188,10 +193,7 @@ static void decode(const Steps& steps) {
       default: st.n = std::atoi(operand.c_str()); break;
     }
   }
-  auto handlerAt = [&](size_t i) -> OpHandler {
-    const Step& st = steps.decoded[i];
-    return i < steps.size() && st.op >= 0 ? table[static_cast<size_t>(st.op)].handler : nullptr;
-  };
+  auto handlerAt = [&](size_t i) { return i < steps.size() ? steps.decoded[i].handler : nullptr; };
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     Step& st = steps.decoded[i];
     if (st.kind != OK_PUSH) continue;
@@ -228,14 +230,6 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
     }
   }
   return true;
-}
-
-// The stack check of a handler row: false, with the error recorded, when the
-// stack holds fewer values than the handler takes.
-static bool enough(const OpEntry& e, int sp) {
-  if (sp >= e.needs) return true;
-  IntErr("1");
-  return false;
 }
 
 static bool push(int& sp, Stack& stk, const Value& v) {
@@ -279,7 +273,6 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
   // and at any stop cause.
   const unsigned errs = ErrMark();
   if (steps.decoded.size() != steps.size()) decode(steps);
-  std::span<const OpEntry> table = OpTable();
   const Step* code = steps.decoded.data();
   int pc = 0;
   int calls[kMaxCalls];
@@ -291,7 +284,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       stopInterrupted();
       break;
     }
-    if (pc < 0 || pc >= n) break;  // a program without its END stops at its end
+    if (static_cast<unsigned>(pc) >= static_cast<unsigned>(n)) break;  // a program without its END stops at its end
     if (g_runBudget >= 0 && g_runBudget-- == 0) {
       g_runBudget = 0;
       SetErr("INSTRUCTION BUDGET SPENT", "");
@@ -302,13 +295,12 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     errpc = pc;
     ++pc;
     if (g_opt[OPT_R1]) std::printf("%05d: %s\n", errpc, steps[static_cast<size_t>(errpc)].c_str());
-    const OpEntry* e = st.op < 0 ? nullptr : &table[static_cast<size_t>(st.op)];
-    if (e && e->kind != OK_HANDLER && sp < e->needs) {
+    if (st.kind != OK_HANDLER && sp < st.needs) {
       // The run loop's own instructions report an underflow as a depth below 0 is.
       IntErr("STACK UNDERFLOW");
       break;
     }
-    switch (e ? st.kind : static_cast<unsigned char>(OK_HANDLER)) {
+    switch (st.kind) {
       case OK_PUSH:
         if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
           push(sp, stk, st.operand);
@@ -358,17 +350,20 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         if (g_opt[OPT_STEP]) g_stopCause = AskStep();
         break;
       default: {
-        if (!e) {
+        if (!st.handler) {
           IntErr("doRunX 1");
           break;
         }
-        if (!enough(*e, sp)) break;
+        if (sp < st.needs) {
+          IntErr("1");
+          break;
+        }
         int pastEnd = OS_ReadsPastEnd();
         {
           // The files a step reads stay locked until the step ends, not from one
-          // record to the next; a step that waits for the user keeps none.
-          FileHold hold(!OpWaitsLong(*e));
-          sp += e->handler(sp, stk);
+          // record to the next.
+          FileHold hold(st.holdsFiles);
+          sp += st.handler(sp, stk);
         }
         // Reads after the end of input get their neutral answer (an empty line, ESC),
         // so a program with a few pauses still runs to its end; one that keeps asking,

@@ -59,7 +59,10 @@ struct NameCache {
 // operand, read once from the step text.
 struct Step {
   int op = -1;         // row of the opcode table; -1: a word with no row
-  unsigned char kind = 0;  // the row's OpKind
+  unsigned char kind = 0;  // the row's OpKind (0, a handler's, for a word with no row)
+  OpHandler handler = nullptr;  // the row's handler
+  int needs = 0;                // the row's least depth
+  bool holdsFiles = false;      // the files it reads stay locked for the whole step
   int n = 0;           // the operand as a decimal integer (atoi); CMP: the relation
   Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
   // A PUSH that begins a group the run loop may run as one step when nothing
