@@ -101,6 +101,13 @@ std::string qs2s(std::string_view s) {
   return out;
 }
 
+bool PlainQuoted(std::string_view s) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i)
+    if (s[i] == '"' || s[i] == '\0') return false;
+  return true;
+}
+
 std::string s2qs(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);

@@ -22,6 +22,9 @@ std::string fixedText(double x, int width, int dec, bool signBlank = false);
 // qs2s: quoted string to string; s2qs: string to quoted string.
 std::string qs2s(std::string_view s);  // unquotes a quoted string value
 std::string s2qs(std::string_view s);  // quotes: "..." with every " doubled
+// A quoted text with no quote or zero byte between its two quotes: qs2s gives
+// what stands between them, and s2qs of that gives the text back.
+bool PlainQuoted(std::string_view s);
 
 // Cuts s at every occurrence of sep (not empty): k occurrences give k+1 pieces.
 std::vector<std::string> split(std::string_view s, std::string_view sep);

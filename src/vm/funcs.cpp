@@ -1,5 +1,6 @@
 // The built-in functions: each checks its argument count, computes its result as
 // a typed value and leaves it in place of the arguments.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -183,11 +184,18 @@ static size_t clampCount(int len, size_t l) {
 int OpFnMid(int sp, Stack& stk) {
   int n = argCount(sp, stk, 3, 3, "MID(str,start,len)");
   if (n < 0) return 0;
-  std::string s = qs2s(arg(sp, stk, n, 1));
+  std::string& text = arg(sp, stk, n, 1);
+  const bool plain = PlainQuoted(text);
+  std::string s = plain ? std::string() : qs2s(text);
   int start = argInt(sp, stk, n, 2);
-  size_t l = s.size();
+  size_t l = plain ? text.size() - 2 : s.size();
   size_t off = start < 1 ? 0 : static_cast<size_t>(start) > l ? l : static_cast<size_t>(start) - 1;
-  return result(sp, stk, n, s2qs(s.substr(off, clampCount(argInt(sp, stk, n, 3), l))));
+  size_t count = std::min(clampCount(argInt(sp, stk, n, 3), l), l - off);
+  if (!plain) return result(sp, stk, n, s2qs(s.substr(off, count)));
+  // The part is cut out of the quoted text in place: it stays quoted as it is.
+  text.erase(1 + off + count, l - off - count);
+  text.erase(1, off);
+  return PopOperands(sp, stk, n);
 }
 
 int OpFnLeft(int sp, Stack& stk) {
@@ -211,7 +219,9 @@ int OpFnRight(int sp, Stack& stk) {
 int OpFnLen(int sp, Stack& stk) {
   int n = argCount(sp, stk, 1, 1, "LEN(str)");
   if (n < 0) return 0;
-  return numResult(sp, stk, n, static_cast<double>(qs2s(arg(sp, stk, n, 1)).size()), 3, 0);
+  const std::string& text = arg(sp, stk, n, 1);
+  size_t len = PlainQuoted(text) ? text.size() - 2 : qs2s(text).size();
+  return numResult(sp, stk, n, static_cast<double>(len), 3, 0);
 }
 
 int OpFnRnd(int sp, Stack& stk) {

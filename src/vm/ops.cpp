@@ -17,12 +17,8 @@ static Value& at(Stack& stk, int i) { return stk.cell[static_cast<size_t>(i)]; }
 
 // The length of x as "%*.*f" writes it with that width.
 static int fixedLen(double x, int width, int dec) {
-  if (width >= 0 && dec == 0 && std::fabs(x) < 1e15 && x == std::trunc(x)) {
-    // A whole number: its digits and its sign.
-    int digits = 1;
-    for (double m = std::fabs(x); m >= 10; m /= 10) ++digits;
-    return std::max(width, digits + (std::signbit(x) ? 1 : 0));
-  }
+  // Without decimals: the digits of the rounded number and its sign ("-0" too).
+  if (width >= 0 && dec == 0 && std::fabs(x) < 1e15) return std::max(width, RoundedDigits(x) + (std::signbit(x) ? 1 : 0));
   return fixLen(fixedText(x, width, dec));
 }
 
@@ -65,7 +61,15 @@ int OpAdd(int sp, Stack& stk) {
   Value& a = at(stk, sp - 2);
   Value& b = at(stk, sp - 1);
   if (a.hasText && !a.text.empty() && a.text[0] == '"') {
-    SetText(a, s2qs(qs2s(a.text) + qs2s(ValText(b))));
+    const std::string& right = ValText(b);
+    if (PlainQuoted(a.text) && PlainQuoted(right)) {
+      // Two quoted texts with nothing to unquote: the one joined in place.
+      a.text.pop_back();
+      a.text.append(right, 1, std::string::npos);
+      a.hasNum = a.hasTyp = false;
+    } else {
+      SetText(a, s2qs(qs2s(a.text) + qs2s(right)));
+    }
   } else if (b.hasText && !b.text.empty() && b.text[0] == '"') {
     // A number and a string: the string's text after its quote, read as a bare text.
     Value right = ValueOf(b.text.substr(1));

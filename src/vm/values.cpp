@@ -410,6 +410,9 @@ int NumText(double x, char* buf) {
 double Round16(double x) {
   // A whole number below 10^16 has at most 16 digits: its text holds it exactly.
   if (std::fabs(x) < 1e16 && x == std::trunc(x)) return x;
+  // So does a multiple of 2^-10 below 10^6: it has at most 10 decimals (the
+  // scaling by a power of two is exact), so at most 16 digits in all.
+  if (std::fabs(x) < 1e6 && x * 1024 == std::trunc(x * 1024)) return x;
   if (!std::isfinite(x)) return x;
   char buf[32];
   char* end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 15).ptr;
@@ -515,10 +518,19 @@ int ValTrunc(Value& v) { return truncToInt(ValNum(v)); }
 
 void SetNum(Value& v, double x, int len, int dec) { setNumber(v, x, Round16(x), len, dec); }
 
+int RoundedDigits(double x) {
+  // nearbyint rounds as printf does, in the current rounding mode.
+  long long m = std::llabs(static_cast<long long>(std::nearbyint(x)));
+  int digits = 1;
+  for (; m >= 10; m /= 10) ++digits;
+  return digits;
+}
+
 void SetNumN(Value& v, double x, int len, int dec) {
   x = unsignedZero(x);
   if (len < 0) {
-    len = static_cast<int>(fixedText(x, 0, dec, true).size());
+    // Without decimals the text is a sign or blank and the digits ("-0" shows as " 0").
+    len = dec == 0 && std::fabs(x) < 1e15 ? 1 + RoundedDigits(x) : static_cast<int>(fixedText(x, 0, dec, true).size());
     if (x == 0) --len;
     if (dec == 0) ++len;
   }

@@ -83,6 +83,8 @@ int N_Trunc(std::string_view text);
 int NumText(double x, char* buf);
 // The number that text holds when read back: x rounded to 16 significant digits.
 double Round16(double x);
+// The digits "%.0f" writes for x, its sign not counted; x is finite and below 10^15.
+int RoundedDigits(double x);
 
 // The number at the start of a text, as atof reads it.
 double TextNum(const char* s);
