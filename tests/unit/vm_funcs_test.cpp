@@ -57,6 +57,9 @@ TEST(Funcs, Substrings) {
       {"STR", {"-0.5", "3", "1"}, "-0.5"},    {"STR", {"1.5", "4", "-1"}, "1.500000"},
       {"COLOR", {"-1"}, "\x1b[0m"},           {"COLOR", {"300"}, "\x1b[47;1m\x1b[37;1m"},
       {"COLOR", {"30"}, "\x1b[41m\x1b[36;1m"},
+      // Quotes inside, text after the closing quote, no quotes at all.
+      {"MID", {Q("A\"BC\"D"), "2", "3"}, "\"BC"}, {"MID", {"\"ABC\"DE\"", "2", "5"}, "BC"},
+      {"MID", {"ABCDE", "2", "2"}, "BC"},
   };
   for (const Case& c : cases) EXPECT_EQ(Str(c.fn, c.args), c.want) << c.fn << " " << c.args[0];
   // Only a width above 128 is too wide: a negative one left-justifies at any
@@ -78,6 +81,7 @@ TEST(Funcs, Numbers) {
   } cases[] = {
       {"LEN", {Q("")}, "  0"},
       {"LEN", {Q("a\"b")}, "  3"},
+      {"LEN", {"\"ABC\"DE\""}, "  3"},
       {"LEN", {"5,N,1,0"}, "  7"},
       {"ASC", {Q("A")}, " 65"},
       {"ASC", {Q("\xe9x")}, " 233"},

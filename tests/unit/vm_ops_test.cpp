@@ -63,6 +63,11 @@ TEST(Ops, ArithmeticDisplay) {
 TEST(Ops, StringsAndComparison) {
   EXPECT_EQ(Exec(Bin("\"AB\"", "\"CD\"", "ADD")).top, "\"ABCD\"");
   EXPECT_EQ(Exec(Bin("\"AB\"", "1", "ADD")).top, "\"AB1,N,1,0\"");
+  // Quotes inside a text, and what follows a text's closing quote, come out as
+  // unquoting and quoting again make them.
+  EXPECT_EQ(Exec(Bin("\"A\"\"B\"", "\"C\"\"\"", "ADD")).top, "\"A\"\"BC\"\"\"");
+  EXPECT_EQ(Exec(Bin("\"AB\"CD\"", "\"EF\"", "ADD")).top, "\"ABEF\"");
+  EXPECT_EQ(Exec(Bin("\"\"", "\"\"", "ADD")).top, "\"\"");
   struct Case {
     const char *a, *b, *rel;
     bool holds;
