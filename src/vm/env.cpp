@@ -210,7 +210,7 @@ int RunExprValue(const Steps& program, Value& result) {
   int sp = doRun1(program, 0, stk);
   bool one = sp == 1;
   if (one)
-    std::swap(result, stk.cell[0]);
+    TakeValue(result, stk.cell[0]);
   else
     SetText(result, std::string());
   for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) {

@@ -382,7 +382,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     if (g_opt[OPT_R1] && sp >= 1) std::printf("       stk[%d]=%s\n", sp - 1, ValText(stk.cell[static_cast<size_t>(sp - 1)]).c_str());
   }
   if (errstep && errpc >= 0 && errpc < n && errstep == &steps[static_cast<size_t>(errpc)]) {
-    lastStep = *errstep;
+    if (lastStep != *errstep) lastStep = *errstep;
     errstep = &lastStep;
   }
   if (g_stopCause == STOP_END) g_stopCause = STOP_NONE;

@@ -24,6 +24,7 @@ struct Value {
   char typ = 0;           // hasTyp: the type letter of the text
   signed char truth = 0;  // hasTyp: the type lookup's result (-1 / -2: a bare true / false letter)
   bool hasText = true, hasNum = false, hasTyp = false;
+  // (TakeValue copies the fields one by one: a new field goes there too.)
 };
 
 // The value stack. A stack made by NewStack(n) holds n values; entries beyond the

@@ -356,7 +356,6 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
       // What GetTyp reads back from the suffix about to be written, unless a comma
       // in the field's own bytes (a damaged file) comes first.
       bool typed = raw.find(',') == std::string_view::npos;
-      out.text.reserve(raw.size() + f.suffix.size());
       out.text.assign(raw);
       out.text += f.suffix;
       out.hasText = true;
@@ -559,6 +558,19 @@ static bool typeReadable(std::string_view text) {
   char typ;
   int len, dec;
   return readSuffix(text, typ, len, dec);
+}
+
+void TakeValue(Value& to, Value& from) {
+  to.text.swap(from.text);
+  to.raw = from.raw;
+  to.num = from.num;
+  to.len = from.len;
+  to.dec = from.dec;
+  to.typ = from.typ;
+  to.truth = from.truth;
+  to.hasText = from.hasText;
+  to.hasNum = from.hasNum;
+  to.hasTyp = from.hasTyp;
 }
 
 Value ValueOf(std::string text) {

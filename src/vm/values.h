@@ -110,6 +110,8 @@ void SetLogical(Value& v, bool truth);
 void ValS2N(Value& v);
 // A text result; what was known about the old text is forgotten.
 void SetText(Value& v, std::string text);
+// Moves value from into to; from keeps to's old text buffer for its next use.
+void TakeValue(Value& to, Value& from);
 // A value read once from an instruction's operand: its text, with its number and
 // type when they can be known without an error.
 Value ValueOf(std::string text);
