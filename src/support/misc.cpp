@@ -5,8 +5,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -59,9 +61,8 @@ static std::string fixedText1(double x, int width, int dec, bool signBlank) {
     r.ec = std::errc::value_too_large;
   if (r.ec != std::errc() || width < 0) return printfFixed(x, width, dec, signBlank);
   size_t n = static_cast<size_t>(r.ptr - buf);
-  std::string out;
-  if (static_cast<size_t>(width) > n) out.assign(static_cast<size_t>(width) - n, ' ');
-  out.append(buf, n);
+  std::string out(std::max(static_cast<size_t>(width), n), ' ');
+  std::memcpy(out.data() + (out.size() - n), buf, n);
   return out;
 }
 

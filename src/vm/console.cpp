@@ -36,7 +36,8 @@ static void appendTo(const std::string& path, std::string_view text) {
 }
 
 int PrTxt(std::string_view text) {
-  if (g_opt[OPT_CONSOLE]) std::fwrite(text.data(), 1, text.size(), stdout);
+  // Only the thread that runs the interpreter writes to the console.
+  if (g_opt[OPT_CONSOLE]) fwrite_unlocked(text.data(), 1, text.size(), stdout);
   if (g_opt[OPT_ALTERNATE] && g_optval[OPT_ALTERNATE] && !g_optval[OPT_ALTERNATE]->empty())
     appendTo(OS_MapName(*g_optval[OPT_ALTERNATE]), text);
   if (g_opt[OPT_PRINT]) appendTo(kPrinterFile, text);

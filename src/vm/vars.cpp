@@ -119,13 +119,12 @@ int VarPutI2(int index, int r, int c, std::string_view text) {
 }
 
 int VarTarget(const std::string& name, int hint, int r, int c) {
-  if (name.find('.') != std::string::npos) return -4;
+  // A name the table holds has no "." (VarDim refuses one).
   int v = VarFind(name, hint);
-  if (v < 0) {
-    if (r != 0 || c != 0) return -1;
-    v = VarDim(name, 1, 1);
-  }
-  return v;
+  if (v >= 0) return v;
+  if (name.find('.') != std::string::npos) return -4;
+  if (r != 0 || c != 0) return -1;
+  return VarDim(name, 1, 1);
 }
 
 int VarPutS2(const std::string& name, int r, int c, std::string_view text) {
