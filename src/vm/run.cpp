@@ -163,7 +163,7 @@ static int relationOf(std::string_view operand) {
   return -1;
 }
 
-enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE };
+enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE, G_BRANCH };
 
 // Reads every step once: its row of the opcode table and its operand.
 static void decode(const Steps& steps) {
@@ -196,6 +196,7 @@ static void decode(const Steps& steps) {
   auto handlerAt = [&](size_t i) { return i < steps.size() ? steps.decoded[i].handler : nullptr; };
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     Step& st = steps.decoded[i];
+    if (st.kind == OK_CMP && steps.decoded[i + 1].kind == OK_JPF) st.group = G_BRANCH;
     if (st.kind != OK_PUSH) continue;
     if (handlerAt(i + 1) == OpS2N && st.operand.hasTyp) {
       st.group = G_TYPED;
@@ -239,6 +240,13 @@ static bool push(int& sp, Stack& stk, const Value& v) {
   }
   stk.cell[static_cast<size_t>(sp++)] = v;
   return true;
+}
+
+// JPF: to target when the value on top is false (its number truncated toward
+// zero is 0); the value is taken off.
+static int branchIfFalse(int target, int sp, Stack& stk, int& pc) {
+  if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = target;
+  return PopOperands(sp, stk, 1);
 }
 
 // Ctrl-C stops every run up to the prompt, as CANCEL does, and says so on a
@@ -290,7 +298,11 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       SetErr("INSTRUCTION BUDGET SPENT", "");
       break;
     }
-    const Step& st = code[pc];
+    // A source marker does nothing unless it is echoed, stepped or traced: the
+    // step after it runs in the same turn.
+    const Step* at = &code[pc];
+    if (at->kind == OK_MARK && pc + 1 < n && !(g_opt[OPT_ECHO] || g_opt[OPT_STEP] || g_opt[OPT_R1]) && g_runBudget < 0) at = &code[++pc];
+    const Step& st = *at;
     errstep = &steps[static_cast<size_t>(pc)];
     errpc = pc;
     ++pc;
@@ -308,13 +320,18 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       case OK_STOP: g_stopCause = STOP_END; break;
       case OK_LBL: sayLabel(st.operand.text); break;
       case OK_JP: pc = st.n; break;
-      case OK_JPF:
-        // False: the number truncated toward zero is 0.
-        if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = st.n;
-        sp += PopOperands(sp, stk, 1);
-        break;
+      case OK_JPF: sp += branchIfFalse(st.n, sp, stk, pc); break;
       case OK_JPX: sp += computedJump(sp, stk, pc); break;
-      case OK_CMP: sp += OpCmp(st.n, sp, stk); break;
+      case OK_CMP:
+        sp += OpCmp(st.n, sp, stk);
+        // The JPF after it runs in the same turn when nothing traces or counts the
+        // steps and the comparison went through.
+        if (st.group == G_BRANCH && !g_opt[OPT_R1] && g_runBudget < 0 && !ErrSince(errs) && !(program && g_interrupt)) {
+          errstep = &steps[static_cast<size_t>(pc)];
+          errpc = pc++;
+          sp += branchIfFalse(code[errpc].n, sp, stk, pc);
+        }
+        break;
       // CALL, RET and DUP (and JPX above) are never emitted by the compiler; they
       // are kept for hand-built programs.
       case OK_CALL:
