@@ -166,9 +166,10 @@ TEST(Run, DispatchIgnoresCaseAndOperands) {
   }
 }
 
-// A literal and its S2N, and a name with its count and GETV or STORE, may run as
-// one step; counting the steps runs them one by one. Both give the same stack,
-// variables and messages, with the step of the message.
+// A literal and its S2N, a name with its count and GETV or STORE, a CMP and the
+// JPF after it, and a source marker with the step after it may run as one step;
+// counting the steps runs them one by one. Both give the same stack, variables
+// and messages, with the step of the message.
 TEST(Run, StepGroupsRunAsTheirStepsDo) {
   const std::vector<std::vector<std::string>> progs = {
       {"PUSH 12.5", "S2N", "PUSH n", "PUSH 1", "STORE", "PUSH N", "PUSH 1", "GETV", "PUSH 2", "S2N", "MUL"},
@@ -179,6 +180,10 @@ TEST(Run, StepGroupsRunAsTheirStepsDo) {
       {"PUSH 1", "S2N", "PUSH 2", "S2N", "PUSH 3", "S2N"},
       {"PUSH 1", "S2N", "PUSH 2", "S2N", "PUSH 3", "S2N", "PUSH 4", "S2N"},
       {"PUSH 1", "PUSH 2", "PUSH N", "PUSH 1", "GETV"},
+      {": A", "PUSH 1", "S2N", "PUSH 2", "S2N", "CMP GT", "JPF 9", "PUSH 5", "S2N", ": B", "PUSH 6", "S2N"},
+      {"PUSH \"A\"", "PUSH \"A\"", "CMP EQ", "JPF 5", "PUSH 7", ": C", "PUSH 8"},
+      {"PUSH 1", "PUSH 2", "CMP XX", "JPF 5", "PUSH 7"},
+      {": D", ": E", "PUSH nosuch", "PUSH 1", "GETV"},
   };
   for (const std::vector<std::string>& p : progs) {
     std::string seen[2];
