@@ -61,16 +61,6 @@ int DbChk() {
   return 0;
 }
 
-int PopOperands(int sp, Stack& stk, int n) {
-  for (int i = 1; i <= n && sp - i >= 0; ++i) {
-    Value& v = stk.cell[static_cast<size_t>(sp - i)];
-    v.text.clear();
-    v.hasText = true;
-    v.hasNum = v.hasTyp = false;
-  }
-  return -n;
-}
-
 int RunInit() {
   dbInit();
   return 0;

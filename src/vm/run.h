@@ -150,6 +150,14 @@ void IntErr(const std::string& detail);
 int DbChk();
 // Releases the top n operands (below depth sp) and returns -n, the change of the
 // depth a handler returns.
-int PopOperands(int sp, Stack& stk, int n);
+inline int PopOperands(int sp, Stack& stk, int n) {
+  for (int i = 1; i <= n && sp - i >= 0; ++i) {
+    Value& v = stk.cell[static_cast<size_t>(sp - i)];
+    v.text.clear();
+    v.hasText = true;
+    v.hasNum = v.hasTyp = false;
+  }
+  return -n;
+}
 // Start-up of the run time: the work areas.
 int RunInit();

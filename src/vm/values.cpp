@@ -477,25 +477,6 @@ double TextNum(const char* s) {
   return x;
 }
 
-double ValNum(Value& v) {
-  if (!v.hasNum) {
-    v.num = TextNum(v.text.c_str());
-    v.hasNum = true;
-  }
-  return v.num;
-}
-
-int ValTyp(Value& v, char& typ, int& len, int& dec) {
-  if (!v.hasTyp) {
-    v.truth = static_cast<signed char>(GetTyp(v.text, v.typ, v.len, v.dec));
-    v.hasTyp = true;
-  }
-  typ = v.typ;
-  len = v.len;
-  dec = v.dec;
-  return v.truth;
-}
-
 int ValTrue(Value& v) {
   char typ;
   int len, dec;
@@ -540,16 +521,6 @@ void SetText(Value& v, std::string text) {
   v.text = std::move(text);
   v.hasText = true;
   v.hasNum = v.hasTyp = false;
-}
-
-void SetLogical(Value& v, bool truth) {
-  v.hasText = false;
-  v.num = truth ? -1 : 0;
-  v.typ = 'L';
-  v.len = 1;
-  v.dec = 0;
-  v.truth = 0;
-  v.hasNum = v.hasTyp = true;
 }
 
 // True when the type of text can be read without an error.

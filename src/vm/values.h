@@ -91,9 +91,24 @@ double TextNum(const char* s);
 // The text form of a value, formed now when it was held as a number.
 const std::string& ValText(Value& v);
 // The number of a value's text as atof reads it.
-double ValNum(Value& v);
+inline double ValNum(Value& v) {
+  if (!v.hasNum) {
+    v.num = TextNum(v.text.c_str());
+    v.hasNum = true;
+  }
+  return v.num;
+}
 // The type of a value's text as GetTyp gives it (with its errors).
-int ValTyp(Value& v, char& typ, int& len, int& dec);
+inline int ValTyp(Value& v, char& typ, int& len, int& dec) {
+  if (!v.hasTyp) {
+    v.truth = static_cast<signed char>(GetTyp(v.text, v.typ, v.len, v.dec));
+    v.hasTyp = true;
+  }
+  typ = v.typ;
+  len = v.len;
+  dec = v.dec;
+  return v.truth;
+}
 // The truth of a value as L_FmVTLD gives it.
 int ValTrue(Value& v);
 // The number of a value of type N, as N_FmVTLD.
@@ -104,8 +119,16 @@ int ValTrunc(Value& v);
 void SetNum(Value& v, double x, int len, int dec);
 // A number result as N_ToVTLD makes it: no "-0", and len < 0 asks for the natural length.
 void SetNumN(Value& v, double x, int len, int dec);
-// A logical result.
-void SetLogical(Value& v, bool truth);
+// A logical result: its text is formed when it is read.
+inline void SetLogical(Value& v, bool truth) {
+  v.hasText = false;
+  v.num = truth ? -1 : 0;
+  v.typ = 'L';
+  v.len = 1;
+  v.dec = 0;
+  v.truth = 0;
+  v.hasNum = v.hasTyp = true;
+}
 // S2N: the value with its type suffix, as SetTyp(text, GetTyp(text)) makes it.
 void ValS2N(Value& v);
 // A text result; what was known about the old text is forgotten.
