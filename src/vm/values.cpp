@@ -51,15 +51,15 @@ static char* putInt(char* p, char* end, int n) {
 
 // ",typ,len,dec" appended to s.
 static void appendSuffix(std::string& s, char typ, int len, int dec) {
+  // An int takes at most 11 characters: the length ends by buf + 14.
   char buf[32];
-  char* end = buf + sizeof buf;
   char* p = buf;
   *p++ = ',';
   *p++ = typ;
   *p++ = ',';
-  p = putInt(p, end, len);
+  p = putInt(p, buf + 16, len);
   *p++ = ',';
-  p = putInt(p, end, dec);
+  p = putInt(p, buf + sizeof buf, dec);
   s.append(buf, static_cast<size_t>(p - buf));
 }
 
@@ -305,6 +305,52 @@ std::string GetV(const std::string& name, int i, int j) {
   return std::move(v.text);
 }
 
+// A plain decimal of at most 15 digits ("-123.45") at p, read up to end (null:
+// up to the first character that is no part of it); p is left after it. Its
+// digits as a whole number are exact in a double, and so is the power of ten
+// they are divided by, so the one division gives the correctly rounded number.
+// False when there is no digit or more than 15.
+static bool plainDecimal(const char*& p, const char* end, double& x) {
+  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  bool neg = p != end && *p == '-';
+  if (neg) ++p;
+  long long m = 0;
+  int digits = 0, places = 0;
+  bool point = false;
+  for (; p != end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++digits > 15) return false;
+      m = m * 10 + (*p - '0');
+      if (point) ++places;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  x = static_cast<double>(m) / kTen[places];
+  if (neg) x = -x;
+  return true;
+}
+
+// A number field's value, whose text is set: the type its suffix gives.
+static void setFieldType(Value& out, const NameCache& f) {
+  out.typ = 'N';
+  out.len = f.len;
+  out.dec = f.dec;
+  out.truth = 0;
+  out.hasTyp = true;
+}
+
+// The same with the number its text reads as.
+static void setFieldNumber(Value& out, const NameCache& f, double x) {
+  out.hasText = true;
+  setFieldType(out, f);
+  out.num = x;
+  out.hasNum = true;
+}
+
 // The field name of the current record into out, in stack form; false when the
 // name is not a field of an open table. A number field's type is set with its
 // text. found, when given, keeps the field's number for the next read.
@@ -345,6 +391,20 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
   if (f.field < 0) return false;
   // The field's bytes up to the first zero byte.
   std::string_view raw = std::string_view(dbRow(area)).substr(static_cast<size_t>(f.pos), static_cast<size_t>(f.len));
+  if (f.typ == 'N') {
+    // The usual number field, blanks and a plain decimal, has no zero byte nor
+    // comma, and its number is the one its text reads as.
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+    while (p != end && *p == ' ') ++p;
+    double x;
+    if (plainDecimal(p, end, x) && p == end) {
+      out.text.assign(raw);
+      out.text += f.suffix;
+      setFieldNumber(out, f, x);
+      return true;
+    }
+  }
   raw = raw.substr(0, raw.find('\0'));
   switch (f.typ) {
     case 'L': {
@@ -360,12 +420,7 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
       out.text += f.suffix;
       out.hasText = true;
       out.hasNum = out.hasTyp = false;
-      if (!typed) break;
-      out.typ = 'N';
-      out.len = f.len;
-      out.dec = f.dec;
-      out.truth = 0;
-      out.hasTyp = true;
+      if (typed) setFieldType(out, f);
       break;
     }
     default: SetText(out, s2qs(raw)); break;
@@ -433,33 +488,6 @@ const std::string& ValText(Value& v) {
   return v.text;
 }
 
-// A plain decimal of at most 15 digits ("-123.45", not followed by an exponent):
-// its digits as a whole number are exact in a double, and so is the power of ten
-// they are divided by, so the one division gives the correctly rounded number.
-static bool plainDecimal(const char* p, double& x) {
-  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  bool neg = *p == '-';
-  if (neg) ++p;
-  long long m = 0;
-  int digits = 0, places = 0;
-  bool point = false;
-  for (;; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      if (++digits > 15) return false;
-      m = m * 10 + (*p - '0');
-      if (point) ++places;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0 || *p == 'e' || *p == 'E') return false;
-  x = static_cast<double>(m) / kTen[places];
-  if (neg) x = -x;
-  return true;
-}
-
 double TextNum(const char* s) {
   // strtod's own reading, for what from_chars reads differently: leading
   // blanks and "+" are skipped here, hexadecimal and out-of-range numbers go to strtod.
@@ -470,7 +498,8 @@ double TextNum(const char* s) {
   if (*p == '+' && *q == '-') return 0;  // "+-1": no number
   if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) return std::strtod(s, nullptr);
   double x = 0;
-  if (plainDecimal(q, x)) return x;
+  const char* stop = q;
+  if (plainDecimal(stop, nullptr, x) && *stop != 'e' && *stop != 'E') return x;
   std::from_chars_result r = std::from_chars(q, q + std::strlen(q), x);
   if (r.ec == std::errc::invalid_argument) return 0;
   if (r.ec != std::errc()) return std::strtod(s, nullptr);
