@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "db/db.h"
 #include "shell/shell.h"
 #include "support/misc.h"
 #include "vm/run.h"
 #include "vm/values.h"
 #include "vm/vars.h"
+#include "testutil.h"
 
 namespace {
 
@@ -352,4 +354,38 @@ TEST(Numbers, TextsReadAsAtofReadsThem) {
     ASSERT_EQ(fixedText(x, width, places), fmtStar("%*.*f", width, places, x)) << fmt("%.17g", x);
     ASSERT_EQ(fixedText(x, width, places, true), fmtStar("% *.*f", width, places, x)) << fmt("%.17g", x);
   }
+}
+
+// A number field's value carries the number and type its text gives, whatever its
+// bytes hold, and the next read by the same step gives the next record's.
+TEST(Numbers, FieldsReadAsTheirTexts) {
+  TempDir tmp;
+  DbfTable t;
+  ASSERT_EQ(dbfCreate(t, "F"), 0);
+  dbfFld(t, 1, "N", 'N', 18, 2);
+  dbfFld(t, 0, "", ' ', 0, 0);
+  dbfAppend(t);
+  dbfClose(t);
+  dbInit();
+  ASSERT_EQ(Cmd("USE F"), "");
+  // Each right-aligned in the field's 18 bytes.
+  const std::string bytes[] = {"12", "-3.50", "1,50", std::string("12\0\0\0", 5), "", "1e3", "1234567890123456.5",
+                               ".5", "5.", "- 5", "12 34", "\t7", "-0", "-.  ", "+4", "0x1A"};
+  NameCache found;
+  for (const std::string& b : bytes) {
+    std::string row = " " + std::string(18 - b.size(), ' ') + b;
+    ASSERT_EQ(dbSetRow(-1, row), 0);
+    Value v;
+    GetFValFound("N", found, 0, 0, v);
+    std::string text = ValText(v);
+    char typ, typ2;
+    int len, dec, len2, dec2;
+    int r = ValTyp(v, typ, len, dec);
+    EXPECT_EQ(r, GetTyp(text, typ2, len2, dec2)) << text;
+    EXPECT_EQ(std::string(1, typ) + std::to_string(len) + "." + std::to_string(dec),
+              std::string(1, typ2) + std::to_string(len2) + "." + std::to_string(dec2)) << text;
+    double x = ValNum(v), want = TextNum(text.c_str());
+    EXPECT_TRUE(x == want && std::signbit(x) == std::signbit(want)) << text;
+  }
+  dbReset();
 }
