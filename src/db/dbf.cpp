@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,9 +15,9 @@
 #include <ctime>
 #include <vector>
 
+#include "core/result.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/testhook.h"
 #include "support/wholefile.h"
 
 static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
@@ -49,11 +48,9 @@ static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (t.readonly || TestHook("dbf-write") || fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
-    t.failed = 1;
-    return -4;
-  }
-  return 0;
+  int rc = dfWrite(*t.cache, t.fp.get(), t.readonly, "dbf-write", offset, bytes, n);
+  if (rc != RC_OK) t.failed = 1;
+  return rc;
 }
 
 static int writeEofMark(DbfTable& t, int afterRecord) {
@@ -144,7 +141,7 @@ static void clearFields(DbfTable& t) {
 int dbfCreate(DbfTable& t, const std::string& name) {
   if (t.fp) dbfClose(t);
   std::string fn = dbfName(name);
-  DbfFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
+  DataFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
   if (!f) return -2;
   FileCacheRef cache = fcAttach(fileno(f.get()), true);
   if (!cache) return -2;
@@ -200,10 +197,8 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
 int dbfOpen(DbfTable& t, const std::string& name) {
   if (t.fp) dbfClose(t);
   std::string fn = dbfName(name);
-  const std::string path = OS_MapName(fn);
-  DbfFile f(std::fopen(path.c_str(), "r+b"));
-  bool readonly = !f && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (readonly) f.reset(std::fopen(path.c_str(), "rb"));
+  bool readonly = false;
+  DataFile f = dfOpenForUpdate(OS_MapName(fn), readonly);
   if (!f) return -1;
   FileCacheRef cache = fcAttach(fileno(f.get()), false);
   if (!cache) return -1;

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include "db/dbf.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/testhook.h"
 #include "support/bcd.h"
 
 static int dbg = 0;
@@ -174,8 +172,7 @@ static int rdNode(NdxFile& h, int pno) {
 // Unless the index is held, every write is handed to the system at once; -4 when
 // it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
-  if (h.readonly || TestHook("ndx-write")) return -4;
-  return fcWrite(*h.cache, fileno(h.fp.get()), offset, bytes, n) == 0 ? 0 : -4;
+  return dfWrite(*h.cache, h.fp.get(), h.readonly, "ndx-write", offset, bytes, n);
 }
 
 static int wrPage(NdxFile& h, Node& nd) {
@@ -462,7 +459,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   int keylen = ktype == 'N' ? 6 : ktype == 'C' ? width : 0;
   if (static_cast<int>(expr.size()) >= kNdxMaxExpr || keylen < 1 || keylen > kNdxMaxKey) return -99;
   std::string name = FnExtDflt(fn, ".ndx");
-  NdxFp fp(std::fopen(OS_MapName(name).c_str(), "wb"));
+  DataFile fp(std::fopen(OS_MapName(name).c_str(), "wb"));
   if (!fp) return -1;
   // Through the cache: another handle on this file must not keep its old pages.
   FileCacheRef cache = fcAttach(fileno(fp.get()), true);
@@ -476,7 +473,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (TestHook("ndx-write") || fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
+  if (dfWrite(*cache, fp.get(), false, "ndx-write", 0, page, sizeof page) != RC_OK) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -484,10 +481,8 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
 int _ndxOpen(NdxFile& h, const std::string& fn) {
   ndxClose(h);
   std::string name = FnExtDflt(fn, ".ndx");
-  const std::string path = OS_MapName(name);
-  NdxFp fp(std::fopen(path.c_str(), "r+b"));
-  bool readonly = !fp && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (readonly) fp.reset(std::fopen(path.c_str(), "rb"));
+  bool readonly = false;
+  DataFile fp = dfOpenForUpdate(OS_MapName(name), readonly);
   if (!fp) return -1;
   FileCacheRef cache = fcAttach(fileno(fp.get()), false);
   if (!cache) return -1;

@@ -8,23 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "db/filelock.h"
+#include "db/datafile.h"
 #include "db/filecache.h"
+#include "db/filelock.h"
 #include "vm/run.h"
 
 constexpr int kNdxPage = 512;
 constexpr int kNdxMaxKey = 100;
 constexpr int kNdxMaxExpr = 502;  // room for the key expression in the header, terminator included
-
-struct NdxFileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) {
-      flForget(f);
-      std::fclose(f);
-    }
-  }
-};
-using NdxFp = std::unique_ptr<std::FILE, NdxFileCloser>;
 
 // One page in memory, with room for one item more than a page holds (an item is
 // inserted before a full page is split).
@@ -38,7 +29,7 @@ struct Node {
 
 struct NdxFile {
   std::string fn;  // file name with extension, as given
-  NdxFp fp;        // null while closed
+  DataFile fp;      // null while closed
   int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
   FileStamp stamp;   // the file as this handle last saw it, for the work areas' locks
   int root = 0;
