@@ -299,11 +299,6 @@ int dbDELETED(int area) {
   return t ? dbfDELETED(*t) : 1;
 }
 
-const std::string* dbNAMES(int area) {
-  WorkArea* w = wa(area);
-  return w ? w->table.names : nullptr;
-}
-
 int dbFno(int area, const std::string& name) {
   DbfTable* t = tbl(area);
   return t ? fldno(*t, name) : -1;

@@ -56,7 +56,6 @@ int dbRECNO(int area);
 int dbCOLS(int area);
 int dbEOF(int area);      // 1 for a closed area
 int dbDELETED(int area);  // 1 for a closed area
-const std::string* dbNAMES(int area);  // the table's field names
 
 // Fields of the table open in an area.
 int dbFno(int area, const std::string& name);  // field index ignoring case, -1 when absent

@@ -599,14 +599,6 @@ void ndxForget(NdxFile& h) {
 }
 void ndxMarkDamaged(NdxFile& h) { damaged(h); }
 
-int ndxAt(NdxFile& h) {
-  if (!usable(h) || h.depth == 0) return -1;
-  Node& nd = h.node;
-  int i = h.ino[h.depth - 1];
-  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
-  return rnoOf(nd, i);
-}
-
 // ---- public tree operations ----
 
 static int traced(const char* what, int r) {

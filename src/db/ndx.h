@@ -89,7 +89,6 @@ void ndxForget(NdxFile& h);  // another process changed the file: what is cached
 void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
 // 1 when two open handles are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);
-int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 int ndxSetDbg(int level);          // returns the old trace level
 
 // Compiles a key expression into code: 0; -1 it does not compile; -5 it does more
