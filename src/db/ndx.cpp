@@ -194,7 +194,7 @@ static int wrHeader(NdxFile& h) {
 static int reserve(NdxFile& h, int n) {
   static const unsigned char zero[kNdxPage] = {};
   for (int i = 0; i < n; ++i)
-    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return -4;
+    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return RC_WRITE_FAILED;
   return 0;
 }
 
@@ -208,7 +208,7 @@ static void trimToPages(NdxFile& h) {
 // A write failed after the tree had begun to change: nothing can vouch for it now.
 static int wrFailed(NdxFile& h) {
   damaged(h);
-  return -4;
+  return RC_WRITE_FAILED;
 }
 
 // ---- the position path ----
@@ -563,7 +563,7 @@ void ndxHold(NdxFile& h) {
 int ndxClose(NdxFile& h) {
   int rc = 0;
   for (; h.held > 0; --h.held)
-    if (fcRelease(*h.cache) != 0) rc = -4;
+    if (fcRelease(*h.cache) != 0) rc = RC_WRITE_FAILED;
   h = NdxFile{};
   return rc;
 }
@@ -674,7 +674,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
   const auto* key = reinterpret_cast<const unsigned char*>(k.data());
   if (nd.n + 1 > h.maxitms && reserve(h, h.depth + 1) != 0) {
     h.depth = 0;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   insItem(nd, at, 0, r, key, h.keylen);
   for (;;) {
@@ -683,7 +683,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
       if (wrPage(h, cur) != 0) {
         if (split) return wrFailed(h);
         h.depth = 0;  // no page written yet: the failed write changed nothing
-        return -4;
+        return RC_WRITE_FAILED;
       }
       return 0;
     }
@@ -758,7 +758,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
   delItem(nd, i);
   if (wrPage(h, nd) != 0) {
     h.depth = 0;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   while (wasLast && h.depth > 1) {
     Node& pg = h.node;
