@@ -1,6 +1,7 @@
 // Work areas: the four areas A to D, each holding one open table, and the record
 // operations every command reaches tables through. Area -1 in every db* call means
-// the selected area.
+// the selected area. Calls the table and index files, the file locks, support and
+// the recorded errors, and (for now) the run time to compute index keys.
 #pragma once
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 // Table files: a 521-byte header describing up to 32 fields, then fixed-length
-// records. A DbfTable handle holds one open table and its current record.
+// records. A DbfTable handle holds one open table and its current record. Calls the
+// data file, the file cache and locks, and support (file names, whole-file writes).
 #pragma once
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,8 @@
 // Index files: B-trees of 512-byte pages whose leaves hold (key, record number)
 // entries in key order. A handle remembers one position in its tree (the path from
-// the root to the current entry) and holds one page in memory.
+// the root to the current entry) and holds one page in memory. Calls the data file,
+// the file cache and locks, support and the recorded errors, and (for now) the
+// compiler and run time for key expressions.
 #pragma once
 #include <array>
 #include <cstdio>
