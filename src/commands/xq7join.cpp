@@ -4,7 +4,6 @@
 #include "commands/rundb.h"
 #include "commands/xq7copy.h"
 #include "core/error.h"
-#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "support/misc.h"
@@ -88,8 +87,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       if (errnum) {
         r = -1;
       } else if (holds) {
-        if (int rc = dbfAppend(out); rc != 0) {
-          SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+        if (TargetAppended(dbfAppend(out), target) != 0) {
           r = -1;
           break;
         }
@@ -99,10 +97,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       }
     }
   }
-  if (dbfClose(out) == RC_WRITE_FAILED && r == 0) {
-    SetErr("CANNOT WRITE FILE", target);
-    r = -1;
-  }
+  r = CloseTarget(out, target, r);
   if (r == 0) r = EndTarget(w, target);
   return r;
 }
