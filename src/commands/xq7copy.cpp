@@ -57,6 +57,13 @@ int CloseTarget(DbfTable& out, const std::string& target, int r) {
   return -1;
 }
 
+int OpWriteTable(int sp, Stack& stk, TableWriter write) {
+  int n = OpdInt(stk[sp - 1]);
+  if (!OpdCheck(sp, n, 3)) return 0;
+  if (DbChk()) write(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
+  return PopOperands(sp, stk, n + 3);
+}
+
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
 static std::vector<int> fieldList(const std::vector<std::string>& names) {
   std::vector<int> fields;

@@ -17,6 +17,11 @@ std::vector<std::string> OpdNames(Stack& stk, int at, int n);
 // True when the stack holds fixed operands and n names (n >= 0); otherwise records
 // an internal error.
 bool OpdCheck(int sp, int n, int fixed);
+// The handler of a statement that writes a table from a file name, a text and n
+// names (JOIN: the FOR condition; TOTAL: the key), pushed in that order with n on
+// top: calls write with them when a table is in use, and pops them.
+using TableWriter = int (*)(const std::string& file, const std::string& text, const std::vector<std::string>& names);
+int OpWriteTable(int sp, Stack& stk, TableWriter write);
 
 // Checks that every name is a field of the area; records "FIELD CANNOT BE FOUND"
 // with the first unknown name and returns -1.

@@ -102,9 +102,4 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
   return r;
 }
 
-int OpJoin(int sp, Stack& stk) {
-  int n = OpdInt(stk[sp - 1]);
-  if (!OpdCheck(sp, n, 3)) return 0;
-  if (DbChk()) xq7Join(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return PopOperands(sp, stk, n + 3);
-}
+int OpJoin(int sp, Stack& stk) { return OpWriteTable(sp, stk, xq7Join); }

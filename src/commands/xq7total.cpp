@@ -87,9 +87,4 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   return r;
 }
 
-int OpTotal(int sp, Stack& stk) {
-  int n = OpdInt(stk[sp - 1]);
-  if (!OpdCheck(sp, n, 3)) return 0;
-  if (DbChk()) xq7Total(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return PopOperands(sp, stk, n + 3);
-}
+int OpTotal(int sp, Stack& stk) { return OpWriteTable(sp, stk, xq7Total); }
