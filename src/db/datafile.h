@@ -9,7 +9,8 @@
 
 #include "db/filecache.h"
 
-// Closing lets go of what the process's lock holds keep of the file first.
+// Tells the file locks first that the descriptor goes (closing any descriptor of a
+// file drops the process's locks on it), then closes the file.
 struct DataFileCloser {
   void operator()(std::FILE* f) const;
 };

@@ -31,7 +31,7 @@ struct Node {
 
 struct NdxFile {
   std::string fn;  // file name with extension, as given
-  DataFile fp;      // null while closed
+  DataFile fp;     // null while closed
   int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
   FileStamp stamp;   // the file as this handle last saw it, for the work areas' locks
   int root = 0;
