@@ -744,7 +744,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
-  if (h.readonly) return traced("ndxAdd", -4);
+  if (h.readonly) return traced("ndxAdd", RC_WRITE_FAILED);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxAdd", rc);
@@ -783,7 +783,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxDel", -1);
-  if (h.readonly) return traced("ndxDel", -4);
+  if (h.readonly) return traced("ndxDel", RC_WRITE_FAILED);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxDel", rc);
