@@ -3,7 +3,6 @@
 // orders the words.
 #include "vm/optable.h"
 
-#include <strings.h>
 
 #include <iterator>
 
@@ -169,7 +168,7 @@ int OpFind(std::string_view word) {
   std::string w(word);
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
-    int c = strcasecmp(w.c_str(), kOps[mid].word);
+    int c = compareWords(w.c_str(), kOps[mid].word);
     if (c == 0) return kOps[mid].kind == OK_HANDLER || word == kOps[mid].word ? mid : -1;
     if (c < 0)
       hi = mid - 1;

@@ -155,10 +155,17 @@ static int relationOf(std::string_view operand) {
 
 enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE, G_BRANCH };
 
+// A new GroupPart for the group step st begins.
+static GroupPart& newPart(const Steps& steps, Step& st) {
+  st.part = static_cast<int>(steps.parts.size());
+  return steps.parts.emplace_back();
+}
+
 // Reads every step once: its row of the opcode table and its operand.
 static void decode(const Steps& steps) {
   std::span<const OpEntry> table = OpTable();
   steps.decoded.assign(steps.size(), Step());
+  steps.parts.clear();
   std::string word;
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string& ins = steps[i];
@@ -190,12 +197,14 @@ static void decode(const Steps& steps) {
     if (st.kind != OK_PUSH) continue;
     if (handlerAt(i + 1) == OpS2N && st.operand.hasTyp) {
       st.group = G_TYPED;
-      st.typed = st.operand;
-      ValS2N(st.typed);
+      GroupPart& g = newPart(steps, st);
+      g.typed = st.operand;
+      ValS2N(g.typed);
     } else if (i + 2 < steps.size() && steps[i + 1] == "PUSH 1" && (handlerAt(i + 2) == OpGetV || handlerAt(i + 2) == OpStore)) {
       st.group = handlerAt(i + 2) == OpGetV ? G_GETV : G_STORE;
-      st.name = st.operand.text;
-      strUpper(st.name);
+      GroupPart& g = newPart(steps, st);
+      g.name = st.operand.text;
+      strUpper(g.name);
     }
   }
 }
@@ -210,12 +219,13 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
   errpc = st.group == G_TYPED ? pc : pc + 1;
   errstep = &steps[static_cast<size_t>(errpc)];
   pc = errpc + 1;
+  GroupPart& g = steps.parts[static_cast<size_t>(st.part)];
   switch (st.group) {
-    case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = st.typed; break;
-    case G_GETV: GetFValFound(st.name, st.found, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
+    case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = g.typed; break;
+    case G_GETV: GetFValFound(g.name, g.found, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
     default: {
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
-      PutValFound(st.name, st.found, 0, 0, value);
+      PutValFound(g.name, g.found, 0, 0, value);
       if (Talk()) SayValueLine(value);
       sp += PopOperands(sp, stk, 1);
     }

@@ -66,13 +66,19 @@ struct Step {
   bool holdsFiles = false;      // the files it reads stay locked for the whole step
   int n = 0;           // the operand as a decimal integer (atoi); CMP: the relation
   Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
-  // A PUSH that begins a group the run loop may run as one step when nothing
+  // A step that begins a group the run loop may run as one step when nothing
   // traces or counts the steps: "PUSH lit / S2N" (a literal whose type reads
-  // without an error), "PUSH name / PUSH 1 / GETV" and "PUSH name / PUSH 1 / STORE".
+  // without an error), "PUSH name / PUSH 1 / GETV", "PUSH name / PUSH 1 / STORE"
+  // and "CMP rel / JPF addr".
   unsigned char group = 0;
+  int part = -1;  // a group's: its GroupPart in Steps::parts
+};
+
+// What the first step of a group needs besides its own operand.
+struct GroupPart {
   Value typed;       // S2N: the typed literal
   std::string name;  // GETV, STORE: the name, upper-cased
-  mutable NameCache found;  // GETV, STORE: where the name was found
+  NameCache found;   // GETV, STORE: where the name was found
 };
 
 // A compiled program: one instruction text per entry, the last one "END". The
@@ -85,6 +91,7 @@ struct Steps {
 
   std::vector<std::string> text;
   mutable std::vector<Step> decoded;
+  mutable std::vector<GroupPart> parts;  // of the decoded groups
 
   Steps() = default;
   Steps(std::vector<std::string> t) : text(std::move(t)) {}
@@ -109,6 +116,7 @@ struct Steps {
  private:
   std::vector<std::string>& changed() {
     decoded.clear();
+    parts.clear();
     return text;
   }
 };
