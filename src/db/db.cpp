@@ -46,11 +46,13 @@ struct AreaLock {
   WorkArea* w;
   bool exclusive;
   int nndx = 0;
-  FileLock table, ndx[kNdxSlots];
+  FileLock table, first;         // the table and the first index: all that a read takes
+  std::vector<FileLock> others;  // the further indexes a change takes
   AreaLock(WorkArea* area, bool excl, bool indexes);
   ~AreaLock();
   AreaLock(const AreaLock&) = delete;
   AreaLock& operator=(const AreaLock&) = delete;
+  FileLock& ndx(int i) { return i == 0 ? first : others[static_cast<size_t>(i - 1)]; }
 };
 
 static bool _ndxStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
@@ -70,13 +72,14 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
   }
   const int a = static_cast<int>(w - db);
   nndx = indexes ? w->nndx : std::min(w->nndx, 1);
+  if (nndx > 1) others.resize(static_cast<size_t>(nndx - 1));
   for (int i = 0; i < nndx; ++i) {
     NdxFile& h = w->ndx[i];
-    s = flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
+    s = flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
     if (s == FileSeen::Replaced) {
-      flUnlock(ndx[i], h.fp.get(), false, h.stamp);
+      flUnlock(ndx(i), h.fp.get(), false, h.stamp);
       if (ndxOpen(h, std::string(h.fn)) != 0) continue;
-      flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
+      flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
     }
     if (s == FileSeen::Changed) ndxForget(h);
     if (s != FileSeen::Same) _ndxStale[a][i] = true;
@@ -85,7 +88,7 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
 
 AreaLock::~AreaLock() {
   if (!w) return;
-  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx[i], w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
+  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx(i), w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
   flUnlock(table, w->table.fp.get(), exclusive, w->table.stamp);
 }
 
