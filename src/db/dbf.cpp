@@ -62,7 +62,7 @@ static int writeEofMark(DbfTable& t, int afterRecord) {
 }
 
 static void _dbfRead(DbfTable& t) {
-  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  t.row.resize(static_cast<size_t>(t.reclen));
   size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), t.row.size()) : 0;
   if (got < t.row.size()) {
     // What a short read left is no record: keep the buffer blank.

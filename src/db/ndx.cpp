@@ -667,8 +667,15 @@ static int afterEqual(NdxFile& h, const std::string& k) {
     PageView v;
     if (look(h, pno, v) != 0) return -1;
     const int il = h.itmlen;
-    int i = 0;
-    while (i < v.n && cmpKey(h, k, v.key(il, i), kNdxMaxKey) >= 0) i++;
+    // The keys of a page are in order: the first greater one is found by halving.
+    int i = 0, end = v.n;
+    while (i < end) {
+      const int mid = (i + end) / 2;
+      if (cmpKey(h, k, v.key(il, mid), kNdxMaxKey) >= 0)
+        i = mid + 1;
+      else
+        end = mid;
+    }
     curIno(h) = i;
     int next = i < v.n ? v.pll(il, i) : v.nxt;
     if (next == 0) return settle(h, pno, 0);  // a leaf entry, or the end of the last leaf
