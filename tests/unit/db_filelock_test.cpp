@@ -230,7 +230,7 @@ TEST(SharedFiles, WaitingForALockLetsGoOfKeptOnes) {
 TEST(SharedFiles, AFileLockedAlreadyStillShowsAChangeAHandleMissed) {
   TempDir tmp;
   WriteFile("A", "a");
-  DbfFile writer = OpenRw("A"), reader = OpenRw("A");
+  DataFile writer = OpenRw("A"), reader = OpenRw("A");
   ASSERT_TRUE(writer && reader);
   FileStamp seenW, seenR;
   FileLock lw, lr;
