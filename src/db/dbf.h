@@ -101,4 +101,5 @@ int fldput(DbfTable& t, int field, const std::string& value);  // into the recor
 // The number at the start of a text (blanks, a sign, digits with a point, an
 // exponent), as a numeric field or key takes it; 0 when there is none.
 double leadingNumber(const std::string& text);
+// Lists the fields of the table as a report (dbReport); -1 when it is closed.
 int dbfDispStruc(const DbfTable& t);
