@@ -1,5 +1,6 @@
 // The working environment: SET, HELP, DISPLAY FILES LIKE, DO and the program
-// control commands, DELETE FILE and RENAME, and the run-time expression evaluators.
+// control commands, DELETE FILE and RENAME, the run-time expression evaluators and
+// the table layer's hooks.
 #include "vm/env.h"
 
 #include <fcntl.h>
