@@ -45,6 +45,25 @@ int EndTarget(WholeFile& w, const std::string& target) {
   return -1;
 }
 
+int TargetAppended(int rc, const std::string& target) {
+  if (rc == 0) return 0;
+  SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+  return -1;
+}
+
+int CloseTarget(DbfTable& out, const std::string& target, int r) {
+  if (dbfClose(out) != RC_WRITE_FAILED || r < 0) return r;
+  SetErr("CANNOT WRITE FILE", target);
+  return -1;
+}
+
+int OpWriteTable(int sp, Stack& stk, TableWriter write) {
+  int n = OpdInt(stk[sp - 1]);
+  if (!OpdCheck(sp, n, 3)) return 0;
+  if (DbChk()) write(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
+  return PopOperands(sp, stk, n + 3);
+}
+
 // Field indexes of the selected table for a FIELDS list (all fields when empty).
 static std::vector<int> fieldList(const std::vector<std::string>& names) {
   std::vector<int> fields;
@@ -115,17 +134,9 @@ int CopyToDbfAt(int start, int count, const std::vector<std::string>& names, con
     // The record is filled first and then appended whole: one write for it.
     out.row.assign(static_cast<size_t>(out.reclen), ' ');
     for (size_t k = 0; k < fields.size(); ++k) fldput(out, static_cast<int>(k), dbVal(-1, fields[k]));
-    if (int rc = dbfAppendRow(out, out.row); rc != 0) {
-      SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
-      return -1;
-    }
-    return 0;
+    return TargetAppended(dbfAppendRow(out, out.row), target);
   });
-  if (dbfClose(out) == RC_WRITE_FAILED && copied >= 0) {
-    SetErr("CANNOT WRITE FILE", target);
-    return -1;
-  }
-  return copied;
+  return CloseTarget(out, target, copied);
 }
 
 int xq7CpyToDbf(int start, int count, const std::vector<std::string>& names, const std::string& file,

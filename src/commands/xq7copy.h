@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dbf.h"
 #include "support/wholefile.h"
 #include "vm/run.h"
 
@@ -16,6 +17,11 @@ std::vector<std::string> OpdNames(Stack& stk, int at, int n);
 // True when the stack holds fixed operands and n names (n >= 0); otherwise records
 // an internal error.
 bool OpdCheck(int sp, int n, int fixed);
+// The handler of a statement that writes a table from a file name, a text and n
+// names (JOIN: the FOR condition; TOTAL: the key), pushed in that order with n on
+// top: calls write with them when a table is in use, and pops them.
+using TableWriter = int (*)(const std::string& file, const std::string& text, const std::vector<std::string>& names);
+int OpWriteTable(int sp, Stack& stk, TableWriter write);
 
 // Checks that every name is a field of the area; records "FIELD CANNOT BE FOUND"
 // with the first unknown name and returns -1.
@@ -27,6 +33,13 @@ int FieldsExist(int area, const std::vector<std::string>& names);
 // "CANNOT WRITE FILE" and the target's name recorded (the target is untouched).
 int BeginTarget(WholeFile& w, const std::string& target);
 int EndTarget(WholeFile& w, const std::string& target);
+// For a table written for target: rc, the result of appending a record, is 0, or
+// "CANNOT WRITE FILE" or "TOO MANY RECORDS" is recorded and -1 returned.
+int TargetAppended(int rc, const std::string& target);
+// Closes the table written for target and returns r (below 0: the command failed
+// already), or -1 with "CANNOT WRITE FILE" when r is not below 0 and the table's
+// last writes did not reach the file.
+int CloseTarget(DbfTable& out, const std::string& target, int r);
 
 // xq7CpyTo...: COPY TO a table or text file; xq7ApndFm... (append from): APPEND FROM.
 // start/count: the scope; names empty for all fields. Each returns 0, or -1 after

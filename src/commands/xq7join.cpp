@@ -4,7 +4,6 @@
 #include "commands/rundb.h"
 #include "commands/xq7copy.h"
 #include "core/error.h"
-#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "support/misc.h"
@@ -88,8 +87,7 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       if (errnum) {
         r = -1;
       } else if (holds) {
-        if (int rc = dbfAppend(out); rc != 0) {
-          SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+        if (TargetAppended(dbfAppend(out), target) != 0) {
           r = -1;
           break;
         }
@@ -99,17 +97,9 @@ int xq7Join(const std::string& file, const std::string& fortext, const std::vect
       }
     }
   }
-  if (dbfClose(out) == RC_WRITE_FAILED && r == 0) {
-    SetErr("CANNOT WRITE FILE", target);
-    r = -1;
-  }
+  r = CloseTarget(out, target, r);
   if (r == 0) r = EndTarget(w, target);
   return r;
 }
 
-int OpJoin(int sp, Stack& stk) {
-  int n = OpdInt(stk[sp - 1]);
-  if (!OpdCheck(sp, n, 3)) return 0;
-  if (DbChk()) xq7Join(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return PopOperands(sp, stk, n + 3);
-}
+int OpJoin(int sp, Stack& stk) { return OpWriteTable(sp, stk, xq7Join); }

@@ -109,14 +109,14 @@ int SortRecords(DbfTable& t, int field, int lo, int hi, int descending) {
   for (int r = lo; r <= hi; ++r) {
     int from = lo + v.ord[static_cast<size_t>(r - lo)];
     if (from == r) continue;
-    if (dbfGetRaw(t, from, row) != 0 || dbfPutRaw(t, scratch++, row) != 0) return -4;
+    if (dbfGetRaw(t, from, row) != 0 || dbfPutRaw(t, scratch++, row) != 0) return RC_WRITE_FAILED;
   }
   scratch = t.rmax + 1;
   for (int r = lo; r <= hi; ++r) {
     if (lo + v.ord[static_cast<size_t>(r - lo)] == r) continue;
-    if (dbfGetRaw(t, scratch++, row) != 0 || dbfPutRaw(t, r, row) != 0) return -4;
+    if (dbfGetRaw(t, scratch++, row) != 0 || dbfPutRaw(t, r, row) != 0) return RC_WRITE_FAILED;
   }
-  if (dbfMarkEnd(t) != 0) return -4;
+  if (dbfMarkEnd(t) != 0) return RC_WRITE_FAILED;
   dbfSkipTo(t, lo);
   return 0;
 }

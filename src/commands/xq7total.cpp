@@ -7,7 +7,6 @@
 #include "commands/xq7copy.h"
 #include "core/error.h"
 #include "core/options.h"
-#include "core/result.h"
 #include "db/db.h"
 #include "db/dbf.h"
 #include "support/misc.h"
@@ -65,8 +64,7 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
   int r = 0;
   dbTop(-1);
   while (liveRecord()) {
-    if (int rc = dbfAppend(out); rc != 0) {
-      SetErr(rc == RC_WRITE_FAILED ? "CANNOT WRITE FILE" : "TOO MANY RECORDS", target);
+    if (TargetAppended(dbfAppend(out), target) != 0) {
       r = -1;
       break;
     }
@@ -82,19 +80,11 @@ int xq7Total(const std::string& file, const std::string& key, const std::vector<
     ++count;
     if (Talk() && count % 100 == 0) std::printf("%05d RECORDS COPIED\n", count);
   }
-  if (dbfClose(out) == RC_WRITE_FAILED && r == 0) {
-    SetErr("CANNOT WRITE FILE", target);
-    r = -1;
-  }
+  r = CloseTarget(out, target, r);
   if (r == 0) r = EndTarget(w, target);
   if (r == 0 && Talk() && (count == 0 || count % 100 != 0))
     std::printf("%05d RECORDS COPIED\n", count);
   return r;
 }
 
-int OpTotal(int sp, Stack& stk) {
-  int n = OpdInt(stk[sp - 1]);
-  if (!OpdCheck(sp, n, 3)) return 0;
-  if (DbChk()) xq7Total(qs2s(stk[sp - 3 - n]), stk[sp - 2 - n], OpdNames(stk, sp - 1, n));
-  return PopOperands(sp, stk, n + 3);
-}
+int OpTotal(int sp, Stack& stk) { return OpWriteTable(sp, stk, xq7Total); }

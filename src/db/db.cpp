@@ -176,7 +176,7 @@ int dbSelect(int area) {
 
 int dbOpen(int area, const std::string& fn) {
   WorkArea* w = wa(area);
-  if (!w) return -1;
+  if (!w) return RC_FAIL;
   dbClrIndex(area);
   return dbfOpen(w->table, fn);
 }
@@ -294,11 +294,6 @@ int dbEOF(int area) {
 int dbDELETED(int area) {
   DbfTable* t = tbl(area);
   return t ? dbfDELETED(*t) : 1;
-}
-
-const std::string* dbNAMES(int area) {
-  WorkArea* w = wa(area);
-  return w ? w->table.names : nullptr;
 }
 
 int dbFno(int area, const std::string& name) {
@@ -528,7 +523,7 @@ int dbSkipTo(int area, int n) {
   if (w->nndx == 0) return 0;
   int found = ndxFindRno(w->ndx[0], t->rno, ndxKey(areaNo(area), w->ndx[0]));
   ndxChk(area);
-  return found == 0 || moved != 0 ? 0 : -1;
+  return found == 0 || moved != 0 ? 0 : RC_NOT_IN_INDEX;
 }
 
 int dbFind(int area, int len, const std::string& text) {
@@ -563,7 +558,7 @@ int dbNewRec(int area) {
   DbfTable* t = tbl(area);
   if (!t) return -1;
   if (dbWritable(area, true) != 0) return RC_WRITE_FAILED;
-  if (dbfRecCount(*t) >= kDbfMaxRecords) return -3;
+  if (dbfRecCount(*t) >= kDbfMaxRecords) return RC_FULL;
   t->row.assign(static_cast<size_t>(t->reclen), ' ');
   t->rno = t->rmax + 1;
   t->eof = 0;
@@ -827,7 +822,7 @@ int dbCopyStruc(int area, int n, const std::vector<std::string>& names, const st
     for (int i = 0; i < n && i < static_cast<int>(names.size()); ++i) list.push_back(names[i]);
   }
   DbfTable out;
-  if (dbfCreate(out, fn) != 0) return -2;
+  if (dbfCreate(out, fn) != 0) return RC_CANNOT_CREATE;
   int result = 0;
   int k = 0;
   for (const std::string& name : list) {

@@ -1,6 +1,8 @@
 // Work areas: the four areas A to D, each holding one open table, and the record
 // operations every command reaches tables through. Area -1 in every db* call means
-// the selected area.
+// the selected area. Calls the table and index files, the file locks, support and
+// the recorded errors; index keys are computed, and reports written, through the
+// hooks of db/dbhooks.h.
 #pragma once
 #include <optional>
 #include <string>
@@ -56,7 +58,6 @@ int dbRECNO(int area);
 int dbCOLS(int area);
 int dbEOF(int area);      // 1 for a closed area
 int dbDELETED(int area);  // 1 for a closed area
-const std::string* dbNAMES(int area);  // the table's field names
 
 // Fields of the table open in an area.
 int dbFno(int area, const std::string& name);  // field index ignoring case, -1 when absent

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,10 +15,10 @@
 #include <ctime>
 #include <vector>
 
+#include "core/result.h"
 #include "db/dbhooks.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/testhook.h"
 #include "support/wholefile.h"
 
 static std::string dbfName(const std::string& name) { return FnExtDflt(name, ".dbf"); }
@@ -50,11 +49,9 @@ static size_t readAt(DbfTable& t, long offset, void* bytes, size_t n) {
 
 // -4 when the bytes did not all get there.
 static int writeAt(DbfTable& t, long offset, const void* bytes, size_t n) {
-  if (t.readonly || TestHook("dbf-write") || fcWrite(*t.cache, fileno(t.fp.get()), offset, bytes, n) != 0) {
-    t.failed = 1;
-    return -4;
-  }
-  return 0;
+  int rc = dfWrite(*t.cache, t.fp.get(), t.readonly, "dbf-write", offset, bytes, n);
+  if (rc != RC_OK) t.failed = 1;
+  return rc;
 }
 
 static int writeEofMark(DbfTable& t, int afterRecord) {
@@ -145,7 +142,7 @@ static void clearFields(DbfTable& t) {
 int dbfCreate(DbfTable& t, const std::string& name) {
   if (t.fp) dbfClose(t);
   std::string fn = dbfName(name);
-  DbfFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
+  DataFile f(std::fopen(OS_MapName(fn).c_str(), "w+b"));
   if (!f) return -2;
   FileCacheRef cache = fcAttach(fileno(f.get()), true);
   if (!cache) return -2;
@@ -175,7 +172,7 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
   if (!t.fp) return -1;
   if (n > kDbfMaxFields) return -2;
   if (n <= 0) {
-    if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) return -4;
+    if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) return RC_WRITE_FAILED;
     return 0;
   }
   std::string nm = name;
@@ -201,16 +198,14 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
 int dbfOpen(DbfTable& t, const std::string& name) {
   if (t.fp) dbfClose(t);
   std::string fn = dbfName(name);
-  const std::string path = OS_MapName(fn);
-  DbfFile f(std::fopen(path.c_str(), "r+b"));
-  bool readonly = !f && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (readonly) f.reset(std::fopen(path.c_str(), "rb"));
-  if (!f) return -1;
+  bool readonly = false;
+  DataFile f = dfOpenForUpdate(OS_MapName(fn), readonly);
+  if (!f) return RC_FAIL;
   FileCacheRef cache = fcAttach(fileno(f.get()), false);
-  if (!cache) return -1;
+  if (!cache) return RC_FAIL;
   unsigned char h[kDbfHeader];
-  if (fcRead(*cache, fileno(f.get()), 0, h, sizeof h) < sizeof h) return -2;
-  if (h[0] != 2) return -3;
+  if (fcRead(*cache, fileno(f.get()), 0, h, sizeof h) < sizeof h) return RC_NO_TABLE;
+  if (h[0] != 2) return RC_NOT_TABLE;
   t.fp = std::move(f);
   t.readonly = readonly ? 1 : 0;
   t.cache = std::move(cache);
@@ -253,8 +248,8 @@ int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
   int rc = t.modified && !t.readonly ? _dbfUpdHdrDate(t) : 0;
   for (; t.held > 0; --t.held)
-    if (fcRelease(*t.cache) != 0) rc = -4;
-  if (t.failed) rc = -4;
+    if (fcRelease(*t.cache) != 0) rc = RC_WRITE_FAILED;
+  if (t.failed) rc = RC_WRITE_FAILED;
   t.failed = 0;
   clearFields(t);
   t.row.clear();
@@ -282,7 +277,7 @@ int dbfReplace(DbfTable& t) {
 static int _dbfAppend(DbfTable& t, const std::string* image) {
   if (!t.fp) return -1;
   _dbfSyncRmax(t);
-  if (t.rmax >= kDbfMaxRecords) return -3;  // the count would wrap and lose the record
+  if (t.rmax >= kDbfMaxRecords) return RC_FULL;  // the count would wrap and lose the record
   // The record and the end mark first, the count last: when a write fails the
   // header still counts the records there were, and the table is as before.
   int rmax = t.rmax, rno = t.rno, eof = t.eof;
@@ -300,7 +295,7 @@ static int _dbfAppend(DbfTable& t, const std::string* image) {
     t.rno = rno;
     t.eof = eof;
     t.row = std::move(row);
-    return -4;
+    return RC_WRITE_FAILED;
   }
   // The new record is current and valid.
   t.eof = 0;
@@ -321,7 +316,7 @@ int dbfRemove(DbfTable& t) {
   --t.rmax;
   if (_dbfUpdHdrRmax(t) != 0) {
     ++t.rmax;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   t.rno = t.rmax;
   if (t.rno >= 1) {
@@ -342,7 +337,7 @@ static int setFlag(DbfTable& t, char flag) {
   t.modified = 1;
   if (_dbfWrite(t) != 0) {
     t.row[0] = was;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   return 0;
 }
@@ -390,13 +385,13 @@ static int _dbfPackInPlace(DbfTable& t) {
   }
   // A failed move leaves the count as it was: no kept record is lost, though
   // records after the failure may then stand twice.
-  if (fcRelease(*t.cache) != 0 || failed) return -4;
+  if (fcRelease(*t.cache) != 0 || failed) return RC_WRITE_FAILED;
   int rmax = t.rmax;
   t.rmax = kept;
   t.modified = 1;
   if (_dbfUpdHdrRmax(t) != 0) {
     t.rmax = rmax;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   return 0;
 }
@@ -406,12 +401,12 @@ static int _dbfPackInPlace(DbfTable& t) {
 static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
   DbfTable out;
   out.fp.reset(std::fopen(w.path.c_str(), "r+b"));
-  if (!out.fp) return -4;
+  if (!out.fp) return RC_WRITE_FAILED;
   out.cache = fcAttach(fileno(out.fp.get()), true);
-  if (!out.cache) return -4;
+  if (!out.cache) return RC_WRITE_FAILED;
   out.reclen = t.reclen;
   unsigned char h[kDbfHeader];
-  if (readAt(t, 0, h, sizeof h) != sizeof h) return -4;
+  if (readAt(t, 0, h, sizeof h) != sizeof h) return RC_WRITE_FAILED;
   const size_t reclen = static_cast<size_t>(t.reclen);
   constexpr size_t kChunk = 64 * 1024;
   std::string in(reclen * std::max<size_t>(1, kChunk / reclen), ' '), buf;
@@ -425,7 +420,7 @@ static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
     buf.clear();
     for (size_t i = 0; i < got; ++i)
       if (in[i * reclen] != '*') buf.append(in, i * reclen, reclen);
-    if (!buf.empty() && writeAt(out, at, buf.data(), buf.size()) != 0) return -4;
+    if (!buf.empty() && writeAt(out, at, buf.data(), buf.size()) != 0) return RC_WRITE_FAILED;
     at += static_cast<long>(buf.size());
     kept += static_cast<int>(buf.size() / reclen);
     r += static_cast<int>(got);
@@ -433,8 +428,8 @@ static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
   h[1] = static_cast<unsigned char>(kept & 0xFF);
   h[2] = static_cast<unsigned char>((kept >> 8) & 0xFF);
   const unsigned char mark = 0x1A;
-  if (writeAt(out, at, &mark, 1) != 0 || writeAt(out, 0, h, sizeof h) != 0) return -4;
-  return std::fclose(out.fp.release()) == 0 ? 0 : -4;
+  if (writeAt(out, at, &mark, 1) != 0 || writeAt(out, 0, h, sizeof h) != 0) return RC_WRITE_FAILED;
+  return std::fclose(out.fp.release()) == 0 ? 0 : RC_WRITE_FAILED;
 }
 
 // Record 1 current after a pack (none when the table is empty).
@@ -457,10 +452,12 @@ int dbfPackBegin(DbfTable& t, WholeFile& w) {
   if (!t.fp) return -1;
   if (!_dbfWritable(t)) {
     t.failed = 1;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   _dbfSyncRmax(t);
-  int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? -4 : w.temporary ? _dbfPackCopy(t, w) : _dbfPackInPlace(t);
+  int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? RC_WRITE_FAILED
+           : w.temporary                                 ? _dbfPackCopy(t, w)
+                                                         : _dbfPackInPlace(t);
   if (rc != 0) {
     WholeDrop(w);
     t.failed = 1;
@@ -475,10 +472,10 @@ int dbfPackEnd(DbfTable& t, WholeFile& w) {
   if (WholeCommit(w) != 0) {
     t.failed = 1;
     _dbfPacked(t);
-    return -4;
+    return RC_WRITE_FAILED;
   }
   // The handle takes the packed file.
-  if (dbfOpen(t, std::string(t.filename)) != 0) return -4;
+  if (dbfOpen(t, std::string(t.filename)) != 0) return RC_WRITE_FAILED;
   t.modified = 1;
   _dbfPacked(t);
   return 0;
@@ -519,7 +516,7 @@ int dbfRecCount(DbfTable& t) {
 int dbfMarkEnd(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
-  if (writeEofMark(t, t.rmax) != 0) return -4;
+  if (writeEofMark(t, t.rmax) != 0) return RC_WRITE_FAILED;
   return fcTruncate(*t.cache, fileno(t.fp.get()), recOffset(t, t.rmax + 1) + 1);
 }
 

@@ -1,30 +1,23 @@
 // Table files: a 521-byte header describing up to 32 fields, then fixed-length
-// records. A DbfTable handle holds one open table and its current record.
+// records. A DbfTable handle holds one open table and its current record. Calls the
+// data file, the file cache and locks, support (file names, whole-file writes) and
+// the report hook of db/dbhooks.h.
 #pragma once
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "db/filelock.h"
+#include "db/datafile.h"
 #include "db/filecache.h"
+#include "db/filelock.h"
 
 constexpr int kDbfHeader = 521;      // header bytes; records start here
 constexpr int kDbfMaxFields = 32;
 constexpr int kDbfMaxRecords = 65535;  // the record count is 16 bits wide
 
-struct DbfFileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) {
-      flForget(f);
-      std::fclose(f);
-    }
-  }
-};
-using DbfFile = std::unique_ptr<std::FILE, DbfFileCloser>;
-
 struct DbfTable {
   std::string filename;  // as opened, with its extension
-  DbfFile fp;            // null while the handle is closed
+  DataFile fp;           // null while the handle is closed
   int rmax = 0;          // number of records
   int upd_day = 0, upd_month = 0, upd_year = 0;  // date of last update, as read
   int reclen = 1;        // record length, deletion flag included

@@ -58,24 +58,25 @@ static void dropAll(FileCache& c) {
 
 FileCache::~FileCache() { dropAll(*this); }
 
-static size_t preadAll(int fd, long offset, unsigned char* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t k = pread(fd, bytes + got, n - got, offset + static_cast<long>(got));
+// Calls transfer (pread or pwrite) until the n bytes at offset are moved or a call
+// moves none; the count moved.
+template <typename Byte, typename Transfer>
+static size_t transferAll(Transfer transfer, int fd, long offset, Byte* bytes, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t k = transfer(fd, bytes + done, n - done, offset + static_cast<long>(done));
     if (k <= 0) break;
-    got += static_cast<size_t>(k);
+    done += static_cast<size_t>(k);
   }
-  return got;
+  return done;
+}
+
+static size_t preadAll(int fd, long offset, unsigned char* bytes, size_t n) {
+  return transferAll(::pread, fd, offset, bytes, n);
 }
 
 static size_t pwriteAll(int fd, long offset, const unsigned char* bytes, size_t n) {
-  size_t put = 0;
-  while (put < n) {
-    ssize_t k = pwrite(fd, bytes + put, n - put, offset + static_cast<long>(put));
-    if (k <= 0) break;
-    put += static_cast<size_t>(k);
-  }
-  return put;
+  return transferAll(::pwrite, fd, offset, bytes, n);
 }
 
 // Writes the held bytes of a block to its file; false when they did not all get there.

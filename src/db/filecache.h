@@ -7,7 +7,7 @@
 // has handed all its changes to the system; only a file that is held (a bulk build
 // such as INDEX ON, COPY or PACK) keeps its writes in memory until it is released.
 // The memory for all files together is bounded; the least recently used blocks go
-// first, a held block being written out before it goes.
+// first, a held block being written out before it goes. Calls only the system.
 #pragma once
 #include <cstddef>
 #include <memory>

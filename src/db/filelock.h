@@ -2,7 +2,8 @@
 // holds the file exclusively for its span, every read shares it, so that two
 // processes never see each other's change half made. A handle remembers what it
 // last saw of its file (its stamp); a file changed since by anyone else shows a
-// new stamp when the lock is taken, and the handle then reads it again.
+// new stamp when the lock is taken, and the handle then reads it again. Calls only
+// the system.
 #pragma once
 #include <sys/types.h>
 

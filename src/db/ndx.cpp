@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include "db/dbf.h"
 #include "support/files.h"
 #include "support/misc.h"
-#include "support/testhook.h"
 #include "support/bcd.h"
 
 static int dbg = 0;
@@ -172,8 +170,7 @@ static int rdNode(NdxFile& h, int pno) {
 // Unless the index is held, every write is handed to the system at once; -4 when
 // it did not get there whole.
 static int wrAt(NdxFile& h, long offset, const void* bytes, size_t n) {
-  if (h.readonly || TestHook("ndx-write")) return -4;
-  return fcWrite(*h.cache, fileno(h.fp.get()), offset, bytes, n) == 0 ? 0 : -4;
+  return dfWrite(*h.cache, h.fp.get(), h.readonly, "ndx-write", offset, bytes, n);
 }
 
 static int wrPage(NdxFile& h, Node& nd) {
@@ -195,7 +192,7 @@ static int wrHeader(NdxFile& h) {
 static int reserve(NdxFile& h, int n) {
   static const unsigned char zero[kNdxPage] = {};
   for (int i = 0; i < n; ++i)
-    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return -4;
+    if (wrAt(h, static_cast<long>(h.pages + i) * kNdxPage, zero, kNdxPage) != 0) return RC_WRITE_FAILED;
   return 0;
 }
 
@@ -209,7 +206,7 @@ static void trimToPages(NdxFile& h) {
 // A write failed after the tree had begun to change: nothing can vouch for it now.
 static int wrFailed(NdxFile& h) {
   damaged(h);
-  return -4;
+  return RC_WRITE_FAILED;
 }
 
 // ---- the position path ----
@@ -460,7 +457,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   int keylen = ktype == 'N' ? 6 : ktype == 'C' ? width : 0;
   if (static_cast<int>(expr.size()) >= kNdxMaxExpr || keylen < 1 || keylen > kNdxMaxKey) return -99;
   std::string name = FnExtDflt(fn, ".ndx");
-  NdxFp fp(std::fopen(OS_MapName(name).c_str(), "wb"));
+  DataFile fp(std::fopen(OS_MapName(name).c_str(), "wb"));
   if (!fp) return -1;
   // Through the cache: another handle on this file must not keep its old pages.
   FileCacheRef cache = fcAttach(fileno(fp.get()), true);
@@ -474,7 +471,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   page[8] = static_cast<unsigned char>(508 / itmlen);
   page[9] = ktype == 'N' ? 8 : 0;
   std::memcpy(page + 10, expr.data(), expr.size());
-  if (TestHook("ndx-write") || fcWrite(*cache, fileno(fp.get()), 0, page, sizeof page) != 0) return -1;
+  if (dfWrite(*cache, fp.get(), false, "ndx-write", 0, page, sizeof page) != RC_OK) return -1;
   if (std::fclose(fp.release()) != 0) return -1;
   return 0;
 }
@@ -482,10 +479,8 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
 int _ndxOpen(NdxFile& h, const std::string& fn) {
   ndxClose(h);
   std::string name = FnExtDflt(fn, ".ndx");
-  const std::string path = OS_MapName(name);
-  NdxFp fp(std::fopen(path.c_str(), "r+b"));
-  bool readonly = !fp && (errno == EACCES || errno == EROFS || errno == EPERM);
-  if (readonly) fp.reset(std::fopen(path.c_str(), "rb"));
+  bool readonly = false;
+  DataFile fp = dfOpenForUpdate(OS_MapName(name), readonly);
   if (!fp) return -1;
   FileCacheRef cache = fcAttach(fileno(fp.get()), false);
   if (!cache) return -1;
@@ -555,7 +550,7 @@ void ndxHold(NdxFile& h) {
 int ndxClose(NdxFile& h) {
   int rc = 0;
   for (; h.held > 0; --h.held)
-    if (fcRelease(*h.cache) != 0) rc = -4;
+    if (fcRelease(*h.cache) != 0) rc = RC_WRITE_FAILED;
   h = NdxFile{};
   return rc;
 }
@@ -590,14 +585,6 @@ void ndxForget(NdxFile& h) {
   if (h.fp) fcForget(*h.cache, fileno(h.fp.get()));
 }
 void ndxMarkDamaged(NdxFile& h) { damaged(h); }
-
-int ndxAt(NdxFile& h) {
-  if (!usable(h) || h.depth == 0) return -1;
-  Node& nd = h.node;
-  int i = h.ino[h.depth - 1];
-  if (i < 0 || i >= nd.n || pll(nd, i) != 0) return -1;
-  return rnoOf(nd, i);
-}
 
 // ---- public tree operations ----
 
@@ -674,7 +661,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
   const auto* key = reinterpret_cast<const unsigned char*>(k.data());
   if (nd.n + 1 > h.maxitms && reserve(h, h.depth + 1) != 0) {
     h.depth = 0;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   insItem(nd, at, 0, r, key, h.keylen);
   for (;;) {
@@ -683,7 +670,7 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
       if (wrPage(h, cur) != 0) {
         if (split) return wrFailed(h);
         h.depth = 0;  // no page written yet: the failed write changed nothing
-        return -4;
+        return RC_WRITE_FAILED;
       }
       return 0;
     }
@@ -744,7 +731,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) dbReport("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
-  if (h.readonly) return traced("ndxAdd", -4);
+  if (h.readonly) return traced("ndxAdd", RC_WRITE_FAILED);
   int rc = _add(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxAdd", rc);
@@ -758,7 +745,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
   delItem(nd, i);
   if (wrPage(h, nd) != 0) {
     h.depth = 0;
-    return -4;
+    return RC_WRITE_FAILED;
   }
   while (wasLast && h.depth > 1) {
     Node& pg = h.node;
@@ -783,7 +770,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) dbReport("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxDel", -1);
-  if (h.readonly) return traced("ndxDel", -4);
+  if (h.readonly) return traced("ndxDel", RC_WRITE_FAILED);
   int rc = _del(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxDel", rc);

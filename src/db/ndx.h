@@ -1,6 +1,8 @@
 // Index files: B-trees of 512-byte pages whose leaves hold (key, record number)
 // entries in key order. A handle remembers one position in its tree (the path from
-// the root to the current entry) and holds one page in memory.
+// the root to the current entry) and holds one page in memory. Calls the data file,
+// the file cache and locks, support and the recorded errors, and the hooks of
+// db/dbhooks.h for key expressions and the trace.
 #pragma once
 #include <array>
 #include <cstdio>
@@ -8,23 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "db/datafile.h"
 #include "db/dbhooks.h"
-#include "db/filelock.h"
 #include "db/filecache.h"
+#include "db/filelock.h"
 
 constexpr int kNdxPage = 512;
 constexpr int kNdxMaxKey = 100;
 constexpr int kNdxMaxExpr = 502;  // room for the key expression in the header, terminator included
-
-struct NdxFileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) {
-      flForget(f);
-      std::fclose(f);
-    }
-  }
-};
-using NdxFp = std::unique_ptr<std::FILE, NdxFileCloser>;
 
 // One page in memory, with room for one item more than a page holds (an item is
 // inserted before a full page is split).
@@ -38,7 +31,7 @@ struct Node {
 
 struct NdxFile {
   std::string fn;  // file name with extension, as given
-  NdxFp fp;        // null while closed
+  DataFile fp;     // null while closed
   int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
   FileStamp stamp;   // the file as this handle last saw it, for the work areas' locks
   int root = 0;
@@ -98,7 +91,6 @@ void ndxForget(NdxFile& h);  // another process changed the file: what is cached
 void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
 // 1 when two open handles are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);
-int ndxAt(NdxFile& h);  // record number of the entry at the position, -1 when none
 // The trace of the index calls (2 and up) and of the pages read (5) or written (4),
 // as reports (dbReport); returns the old trace level.
 int ndxSetDbg(int level);

@@ -1,4 +1,5 @@
 // Delimited text records: splits one line of a delimited text file into its pieces.
+// Calls nothing else of the program.
 #pragma once
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/options.h"
 #include "core/result.h"
+#include "db/db.h"
 #include "screen/scr.h"
 #include "screen/xq7browse.h"
 #include "screen/program_editor.h"
@@ -16,6 +17,7 @@
 #include "vm/env.h"
 #include "vm/opcodes.h"
 #include "vm/values.h"
+#include "vm/vars.h"
 
 int OpCls(int, Stack&) {
   AtClear();
@@ -25,6 +27,14 @@ int OpCls(int, Stack&) {
 
 int OpClGets(int, Stack&) {
   AtClear();
+  return 0;
+}
+
+// CLEAR ALL: the memory variables, the pending GETs and every work area.
+int OpClAll(int, Stack&) {
+  VarClear();
+  AtClear();
+  dbReset();
   return 0;
 }
 

@@ -1,12 +1,10 @@
 // The memory-variable table: creation, element access, properties, name patterns
-// and release; and the handlers CLEAR MEMORY, CLEAR, RELEASE and DISPLAY MEMORY.
+// and release; and the handlers CLEAR MEMORY, RELEASE and DISPLAY MEMORY.
 #include "vm/vars.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "db/db.h"
-#include "screen/xq7read.h"
 #include "support/misc.h"
 #include "vm/console.h"
 #include "vm/opcodes.h"
@@ -194,13 +192,6 @@ int VarDelExcept(std::string_view pattern) {
 
 int OpClMem(int, Stack&) {
   VarClear();
-  return 0;
-}
-
-int OpClAll(int, Stack&) {
-  VarClear();
-  AtClear();
-  dbReset();
   return 0;
 }
 

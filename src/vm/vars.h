@@ -1,7 +1,6 @@
 // Memory variables: a table of at most 100 named arrays of stored texts, each with
 // one type, length and decimals for the whole variable, kept in creation order.
-// Calls the work areas (field names), the value layer, the console, the GET list of the
-// screen (released with its variables) and support.
+// Calls the value layer, the console and support.
 #pragma once
 #include <optional>
 #include <string>

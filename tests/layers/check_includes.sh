@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the include graph of the sources: no file reaches itself through its
 # includes, and the lower layers never include the upper ones. core/ includes only
-# core/; support/ only core/ and support/; db/ only core/, support/ and db/; and
-# nothing but shell/ includes shell/. Usage: check_includes.sh <src folder>
+# core/; support/ only core/ and support/; db/ only core/, support/ and db/; vm/
+# and compiler/ neither commands/ nor screen/; and nothing but shell/ includes
+# shell/. Usage: check_includes.sh <src folder>
 set -u
 src=${1:?usage: check_includes.sh <src folder>}
 cd "$src" || exit 2
@@ -23,6 +24,7 @@ allowed() {  # from-folder to-folder
     core) [[ $2 == core ]] ;;
     support) [[ $2 == core || $2 == support ]] ;;
     db) [[ $2 == core || $2 == support || $2 == db ]] ;;
+    vm | compiler) [[ $2 != commands && $2 != screen && $2 != shell ]] ;;
     shell) true ;;
     *) [[ $2 != shell ]] ;;
   esac

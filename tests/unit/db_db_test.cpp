@@ -70,7 +70,7 @@ TEST(WorkArea, OpenQueriesAndClose) {
   EXPECT_EQ(dbCOLS(1), 2);
   EXPECT_EQ(dbEOF(1), 0);
   EXPECT_EQ(dbDELETED(1), 0);
-  EXPECT_EQ(dbNAMES(1)[1], "QTY");
+  EXPECT_EQ(dbName(1, 1), "QTY");
   int f = dbFno(-1, "qty");
   ASSERT_EQ(f, 1);
   EXPECT_EQ(dbName(1, f), "QTY");

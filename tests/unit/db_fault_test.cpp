@@ -363,6 +363,10 @@ TEST(WholeFiles, KillsAndFullDisksLeaveTheOldFile) {
         "STORE \"" + big + "\" TO A4", "STORE \"" + big + "\" TO A5", "SAVE TO M"},
        "", 1024, "SAVE FAILED ", {"M.mem"}},
       {"INDEX ON onto a full disk", {"USE T", "INDEX ON NAME TO TN"}, "", 4096, "CANNOT WRITE FILE TN.ndx", {"TN.ndx"}},
+      {"TOTAL whose writes fail", {"USE T", "TOTAL TO C ON NAME"}, "dbf-write:20:fail", 0, "CANNOT WRITE FILE C.dbf", {"C.dbf"}},
+      {"JOIN whose writes fail",
+       {"SELECT SECONDARY", "USE T", "SELECT PRIMARY", "USE T", "JOIN TO C FOR P.NAME = S.NAME"},
+       "dbf-write:20:fail", 0, "CANNOT WRITE FILE C.dbf", {"C.dbf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -376,7 +380,7 @@ TEST(WholeFiles, KillsAndFullDisksLeaveTheOldFile) {
     std::vector<std::string> before;
     for (const char* f : c.kept) before.push_back(ReadFile(f));
     Child child = RunChild(c.cmds, c.hook, c.fsize);
-    EXPECT_EQ(child.killed, c.fsize == 0);
+    EXPECT_EQ(child.killed, std::string_view(c.hook).ends_with(":kill"));
     if (!child.killed) {
       EXPECT_EQ(child.msg, c.msg);
     }

@@ -140,7 +140,7 @@ bool OtherCanWrite(const char* path) {
   return Wait(pid) == 0;
 }
 
-DbfFile OpenRw(const char* path) { return DbfFile(std::fopen(path, "r+b")); }
+DataFile OpenRw(const char* path) { return DataFile(std::fopen(path, "r+b")); }
 
 }  // namespace
 
@@ -149,7 +149,7 @@ DbfFile OpenRw(const char* path) { return DbfFile(std::fopen(path, "r+b")); }
 TEST(SharedFiles, ReadLocksLastTheWholeStep) {
   TempDir tmp;
   WriteFile("A", "a");
-  DbfFile fp = OpenRw("A");
+  DataFile fp = OpenRw("A");
   ASSERT_TRUE(fp);
   FileStamp seen;
   FileLock l;
@@ -193,7 +193,7 @@ TEST(SharedFiles, WaitingForALockLetsGoOfKeptOnes) {
   TempDir tmp;
   WriteFile("A", "a");
   WriteFile("B", "b");
-  DbfFile a = OpenRw("A"), b = OpenRw("B");
+  DataFile a = OpenRw("A"), b = OpenRw("B");
   ASSERT_TRUE(a && b);
   FileStamp seenA, seenB;
   FileLock la, lb;

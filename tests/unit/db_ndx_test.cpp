@@ -461,8 +461,9 @@ static void RandomRun(char type, int width, unsigned seed, int ops) {
       }
       e.rno = nextRno++;
       ASSERT_EQ(ndxAdd(h, e.rno, e.text), 0);
-      ASSERT_EQ(ndxAt(h), e.rno);
-      list.insert(std::upper_bound(list.begin(), list.end(), e, less), e);
+      auto at = list.insert(std::upper_bound(list.begin(), list.end(), e, less), e);
+      // The position is left on the new entry: the next step gives the one after it.
+      ASSERT_EQ(ndxFwd(h), at + 1 == list.end() ? -1 : (at + 1)->rno) << "op " << op;
     } else {
       size_t at = rng() % list.size();
       ASSERT_EQ(ndxDel(h, list[at].rno, list[at].text), 0) << "op " << op;
@@ -570,16 +571,21 @@ TEST(Ndx, AnInsertIsLeftOnItsEntry) {
   TempDir t;
   NdxFile h;
   MakeOpen(h, "at", 'C', 10);
-  EXPECT_EQ(ndxAt(h), -1);
+  EXPECT_EQ(ndxFwd(h), -1);
+  // In key order every LESS entry (numbers divisible by 3) comes before every SAME
+  // one, each group in insertion order.
   for (int i = 1; i <= 200; i++) {  // leaf splits, a root split, more leaf splits
-    ASSERT_EQ(ndxAdd(h, i, i % 3 ? "SAME" : "LESS"), 0);
-    ASSERT_EQ(ndxAt(h), i);
+    bool same = i % 3 != 0;
+    ASSERT_EQ(ndxAdd(h, i, same ? "SAME" : "LESS"), 0);
+    int before = same ? i - 1 - ((i - 1) % 3 == 0) : i - 3;
+    if (before < 1) continue;  // the first of its group
+    ASSERT_EQ(ndxBak(h), before) << i;
+    ASSERT_EQ(ndxFwd(h), i);
   }
   EXPECT_GT(h.pages, 4);
   EXPECT_EQ(ndxBak(h), 199);
   EXPECT_EQ(ndxFwd(h), 200);
   EXPECT_EQ(ndxFwd(h), -1);
-  EXPECT_EQ(ndxAt(h), -1);
 }
 
 // Random bytes changed anywhere in a valid file: every operation ends, within
