@@ -270,6 +270,8 @@ static std::string buildKeyText(const std::string& v) {
   return "";
 }
 
+// A key is cut to its longest text after its quotes come off, building or not, so
+// that a record's entry is found again under the key its record gives later.
 static int runKey(const KeyCode& code, KeyUse use, std::string& text) {
   std::string v;
   if (use == KeyUse::Entry) {
@@ -283,8 +285,8 @@ static int runKey(const KeyCode& code, KeyUse use, std::string& text) {
     text.clear();
     return -1;
   }
-  if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
   text = buildKeyText(v);
+  if (text.size() > kMaxKeyText) text.resize(kMaxKeyText);
   return 0;
 }
 
