@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "db/dbhooks.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -633,16 +634,16 @@ int fldput(DbfTable& t, int field, const std::string& value) {
 
 int dbfDispStruc(const DbfTable& t) {
   if (!t.fp) return -1;
-  std::printf("STRUCTURE FOR FILE:  %s\n", t.filename.c_str());
-  std::printf("NUMBER OF RECORDS:   %05d\n", t.rmax);
-  std::printf("DATE OF LAST UPDATE: %02d/%02d/%02d\n", t.upd_day, t.upd_month, t.upd_year);
-  std::printf("PRIMARY USE DATABASE\n");
-  std::printf("FLD       NAME      TYPE WIDTH   DEC\n");
+  dbReport("STRUCTURE FOR FILE:  %s\n", t.filename.c_str());
+  dbReport("NUMBER OF RECORDS:   %05d\n", t.rmax);
+  dbReport("DATE OF LAST UPDATE: %02d/%02d/%02d\n", t.upd_day, t.upd_month, t.upd_year);
+  dbReport("PRIMARY USE DATABASE\n");
+  dbReport("FLD       NAME      TYPE WIDTH   DEC\n");
   for (int i = 0; i < t.cols; ++i) {
-    std::printf("%03d     %-10s   %c    %03d", i + 1, t.names[i].c_str(), t.typ[i], t.len[i]);
-    if (t.dec[i] > 0) std::printf("    %03d", t.dec[i]);
-    std::printf("\n");
+    dbReport("%03d     %-10s   %c    %03d", i + 1, t.names[i].c_str(), t.typ[i], t.len[i]);
+    if (t.dec[i] > 0) dbReport("    %03d", t.dec[i]);
+    dbReport("\n");
   }
-  std::printf("** TOTAL **             %05d\n", t.reclen);
+  dbReport("** TOTAL **             %05d\n", t.reclen);
   return 0;
 }
