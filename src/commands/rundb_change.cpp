@@ -48,7 +48,7 @@ int OpSetFld(int sp, Stack& stk) {
     const std::string& value = stk[sp - 2];
     int f = dbFno(-1, name);
     if (f < 0) {
-      dbAbandon();  // nothing of this REPLACE is written
+      // The error stops the command, which puts the record back as it was.
       SetErr("FIELD CANNOT BE FOUND", name);
     } else {
       char typ;

@@ -10,11 +10,10 @@
 
 #include "core/error.h"
 #include "core/result.h"
+#include "db/dbhooks.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
-#include "vm/env.h"
-#include "vm/values.h"
 
 WorkArea db[kAreas];
 int _area = 0;
@@ -46,11 +45,13 @@ struct AreaLock {
   WorkArea* w;
   bool exclusive;
   int nndx = 0;
-  FileLock table, ndx[kNdxSlots];
+  FileLock table, first;         // the table and the first index: all that a read takes
+  std::vector<FileLock> others;  // the further indexes a change takes
   AreaLock(WorkArea* area, bool excl, bool indexes);
   ~AreaLock();
   AreaLock(const AreaLock&) = delete;
   AreaLock& operator=(const AreaLock&) = delete;
+  FileLock& ndx(int i) { return i == 0 ? first : others[static_cast<size_t>(i - 1)]; }
 };
 
 static bool _ndxStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
@@ -70,13 +71,14 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
   }
   const int a = static_cast<int>(w - db);
   nndx = indexes ? w->nndx : std::min(w->nndx, 1);
+  if (nndx > 1) others.resize(static_cast<size_t>(nndx - 1));
   for (int i = 0; i < nndx; ++i) {
     NdxFile& h = w->ndx[i];
-    s = flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
+    s = flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
     if (s == FileSeen::Replaced) {
-      flUnlock(ndx[i], h.fp.get(), false, h.stamp);
+      flUnlock(ndx(i), h.fp.get(), false, h.stamp);
       if (ndxOpen(h, std::string(h.fn)) != 0) continue;
-      flLock(ndx[i], h.fp.get(), exclusive, h.stamp);
+      flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
     }
     if (s == FileSeen::Changed) ndxForget(h);
     if (s != FileSeen::Same) _ndxStale[a][i] = true;
@@ -85,22 +87,21 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
 
 AreaLock::~AreaLock() {
   if (!w) return;
-  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx[i], w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
+  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx(i), w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
   flUnlock(table, w->table.fp.get(), exclusive, w->table.stamp);
 }
 
 // ---- keys of the open indexes ----
 
-constexpr int kMaxKeyText = 102;
-
-// Runs an index's key expression on the current record of area a. The expression
-// names its fields without an area letter, so area a is selected while it runs
-// (a key of area B is computed from B also while A is selected). 0 with the value,
-// or -1.
-static int runKey(int a, NdxFile& h, std::string& value) {
+// Runs an index's key code on the current record of area a. The expression names
+// its fields without an area letter, so area a is selected while it runs (a key of
+// area B is computed from B also while A is selected). 0 with the key text, or -1.
+static int runKey(int a, const NdxFile& h, KeyUse use, std::string& key) {
+  key.clear();
+  if (!h.code || !g_dbHooks.runKey) return -1;
   int saved = _area;
   _area = a;
-  int rc = RunExpr(h.code, value);
+  int rc = g_dbHooks.runKey(*h.code, use, key);
   _area = saved;
   return rc;
 }
@@ -126,11 +127,10 @@ static int dbfChk(DbfTable& t, int rc) {
   return writeFailed(t.filename);
 }
 
+// The key of the current record of area a in index h; empty when it gives none.
 static std::string ndxKey(int a, NdxFile& h) {
-  std::string v;
-  runKey(a, h, v);
-  std::string k = qs2s(v);
-  if (k.size() > kMaxKeyText) k.resize(kMaxKeyText);
+  std::string k;
+  runKey(a, h, KeyUse::Entry, k);
   return k;
 }
 
@@ -613,18 +613,6 @@ int dbRecall(int area) {
   return t ? dbfChk(*t, dbfRecall(*t)) : -1;
 }
 
-// The key text of a value left by an index expression while building: a string's
-// characters, a number's text, nothing for any other value.
-static std::string _getNdxVal(const std::string& v) {
-  if (!v.empty() && v[0] == '"') return qs2s(v);  // a string value, held quoted
-  char typ = 'C';
-  int len = 0, dec = 0;
-  GetTyp(v, typ, len, dec);
-  if (typ == 'C') return qs2s(v);
-  if (typ == 'N') return v;
-  return "";
-}
-
 // Gives the index slots that had the file open the file now in place; a slot whose
 // file does not open again ends the slots in use of its area, as SET INDEX would.
 static void reopenSlots(const std::vector<DbUse>& slots) {
@@ -646,30 +634,25 @@ static void reopenSlots(const std::vector<DbUse>& slots) {
 static int buildIndex(const std::string& expr, const std::string& name, WholeFile& whole, int talk, bool& complete) {
   DbfTable* t = tbl(-1);
   dbTop(-1);
-  std::string v;
-  EvalExpr(expr, kMaxKeyText + 1, v);
   char typ = 'C';
-  int len = 0, dec = 0;
-  if (!v.empty()) GetTyp(v, typ, len, dec);
+  int len = 0;
+  if (g_dbHooks.keyType) g_dbHooks.keyType(expr, typ, len);
   NdxFile h;
   int rc = ndxCreate(h, whole.path, expr, typ, len);
   ndxHold(h);  // the pages are written when the index is complete
   int count = 0;
   bool writeErr = false;
+  std::string key;
   while (rc == 0 && !dbEOF(-1)) {
-    const unsigned errs = ErrMark();
-    int ok = RunExpr(h.code, v);
-    if (ErrSince(errs)) {
-      // A record whose key cannot be computed is left out; the first error is reported.
-    } else if (ok == 0) {
-      if (v.size() > kMaxKeyText) v.resize(kMaxKeyText);
-      if (ndxAdd(h, t->rno, _getNdxVal(v)) == RC_WRITE_FAILED) {
+    // A record whose key cannot be computed is left out; the first error is reported.
+    if (runKey(_area, h, KeyUse::Build, key) == 0) {
+      if (ndxAdd(h, t->rno, key) == RC_WRITE_FAILED) {
         writeErr = true;
         writeFailed(name);
         break;
       }
       ++count;
-      if (talk && count % 100 == 0) std::printf("%05d RECORDS INDEXED\n", count);
+      if (talk && count % 100 == 0) dbReport("%05d RECORDS INDEXED\n", count);
     }
     dbSkip(-1, 1);
   }
@@ -678,7 +661,7 @@ static int buildIndex(const std::string& expr, const std::string& name, WholeFil
     writeFailed(name);
   }
   complete = rc == 0 && !writeErr;
-  if (rc == 0 && talk && (count == 0 || count % 100 != 0)) std::printf("%05d RECORDS INDEXED\n", count);
+  if (rc == 0 && talk && (count == 0 || count % 100 != 0)) dbReport("%05d RECORDS INDEXED\n", count);
   return rc;
 }
 
@@ -700,7 +683,7 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
   if (!t) return -1;
   // A key that does more than compute a key would make a file that cannot be
   // opened again: it is refused before anything is built or run.
-  Steps code;
+  KeyCodeRef code;
   if (ndxKeyCode(expr, code) == RC_KEY_NOT_PURE) return RC_KEY_NOT_PURE;
   WorkArea* w = wa(-1);
   // The table stays as it is while the index is built over it.
@@ -751,7 +734,7 @@ int dbPack(int area, int talk) {
     t->failed = 0;
     writeFailed(fn);
   }
-  if (talk) std::printf("PACK COMPLETE, %05d RECORDS COPIED\n", copy.fp ? copy.rmax : t->rmax);
+  if (talk) dbReport("PACK COMPLETE, %05d RECORDS COPIED\n", copy.fp ? copy.rmax : t->rmax);
   bool complete = rc == 0;
   // Each open index is built over the packed table, in file order, with the area
   // holding the packed table meanwhile.
@@ -764,7 +747,7 @@ int dbPack(int area, int talk) {
   w->nndx = 0;
   for (int i = 0; i < nndx && complete; ++i) {
     const std::string ifn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]), path = OS_MapName(ifn);
-    if (talk) std::printf("\nREINDEXING INDEX FILE - %s\n", ifn.c_str());
+    if (talk) dbReport("\nREINDEXING INDEX FILE - %s\n", ifn.c_str());
     bool here = false;
     builtUses.push_back(ndxUses(path, here));
     built.push_back(std::make_unique<WholeFile>());
@@ -815,7 +798,7 @@ int dbReindex(int talk) {
   // one that does not open again ends the slots in use.
   for (int i = 0; i < w->nndx; ++i) {
     std::string fn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]);
-    if (talk) std::printf("\nREINDEXING INDEX FILE - %s\n", fn.c_str());
+    if (talk) dbReport("\nREINDEXING INDEX FILE - %s\n", fn.c_str());
     dbIndexOnTo(expr, fn, talk);
   }
   return 0;

@@ -1,7 +1,8 @@
 // Work areas: the four areas A to D, each holding one open table, and the record
 // operations every command reaches tables through. Area -1 in every db* call means
 // the selected area. Calls the table and index files, the file locks, support and
-// the recorded errors, and (for now) the run time to compute index keys.
+// the recorded errors; index keys are computed, and reports written, through the
+// hooks of db/dbhooks.h.
 #pragma once
 #include <optional>
 #include <string>

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "db/dbhooks.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/wholefile.h"
@@ -59,7 +60,7 @@ static int writeEofMark(DbfTable& t, int afterRecord) {
 }
 
 static void _dbfRead(DbfTable& t) {
-  t.row.assign(static_cast<size_t>(t.reclen), ' ');
+  t.row.resize(static_cast<size_t>(t.reclen));
   size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), t.row.size()) : 0;
   if (got < t.row.size()) {
     // What a short read left is no record: keep the buffer blank.
@@ -637,16 +638,16 @@ int fldput(DbfTable& t, int field, const std::string& value) {
 
 int dbfDispStruc(const DbfTable& t) {
   if (!t.fp) return -1;
-  std::printf("STRUCTURE FOR FILE:  %s\n", t.filename.c_str());
-  std::printf("NUMBER OF RECORDS:   %05d\n", t.rmax);
-  std::printf("DATE OF LAST UPDATE: %02d/%02d/%02d\n", t.upd_day, t.upd_month, t.upd_year);
-  std::printf("PRIMARY USE DATABASE\n");
-  std::printf("FLD       NAME      TYPE WIDTH   DEC\n");
+  dbReport("STRUCTURE FOR FILE:  %s\n", t.filename.c_str());
+  dbReport("NUMBER OF RECORDS:   %05d\n", t.rmax);
+  dbReport("DATE OF LAST UPDATE: %02d/%02d/%02d\n", t.upd_day, t.upd_month, t.upd_year);
+  dbReport("PRIMARY USE DATABASE\n");
+  dbReport("FLD       NAME      TYPE WIDTH   DEC\n");
   for (int i = 0; i < t.cols; ++i) {
-    std::printf("%03d     %-10s   %c    %03d", i + 1, t.names[i].c_str(), t.typ[i], t.len[i]);
-    if (t.dec[i] > 0) std::printf("    %03d", t.dec[i]);
-    std::printf("\n");
+    dbReport("%03d     %-10s   %c    %03d", i + 1, t.names[i].c_str(), t.typ[i], t.len[i]);
+    if (t.dec[i] > 0) dbReport("    %03d", t.dec[i]);
+    dbReport("\n");
   }
-  std::printf("** TOTAL **             %05d\n", t.reclen);
+  dbReport("** TOTAL **             %05d\n", t.reclen);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Table files: a 521-byte header describing up to 32 fields, then fixed-length
 // records. A DbfTable handle holds one open table and its current record. Calls the
-// data file, the file cache and locks, and support (file names, whole-file writes).
+// data file, the file cache and locks, support (file names, whole-file writes) and
+// the report hook of db/dbhooks.h.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -97,4 +98,5 @@ int fldput(DbfTable& t, int field, const std::string& value);  // into the recor
 // The number at the start of a text (blanks, a sign, digits with a point, an
 // exponent), as a numeric field or key takes it; 0 when there is none.
 double leadingNumber(const std::string& text);
+// Lists the fields of the table as a report (dbReport); -1 when it is closed.
 int dbfDispStruc(const DbfTable& t);

@@ -18,16 +18,17 @@ struct Block {
   long no = 0;                       // block number: the block holds bytes no * kBlock on
   std::vector<unsigned char> bytes;  // kBlock bytes; zero past the end of the file
   long dlo = 0, dhi = 0;             // the held bytes not yet written, dlo == dhi when none
-  unsigned long used = 0;            // when it was last used
-  size_t at = 0;                     // its place in allBlocks
+  Block* newer = nullptr;            // the neighbours in the order of last use
+  Block* older = nullptr;
 };
 
-// Every cached block of every file. A plain array: caches of handles that live to
-// the end of the process may go after every other static object.
+// Every cached block of every file, in the order of their last use. Plain pointers:
+// caches of handles that live to the end of the process may go after every other
+// static object.
 constexpr size_t kMaxBlocks = 8 * (kFcBudget / kBlock);  // room for blocks that cannot be written out
-static Block* allBlocks[kMaxBlocks];
+static Block* newest = nullptr;
+static Block* oldest = nullptr;
 static size_t nBlocks = 0;
-static unsigned long useClock = 0;
 
 struct FileCache {
   dev_t dev = 0;
@@ -43,12 +44,27 @@ struct FileCache {
 
 static std::vector<std::weak_ptr<FileCache>> caches;
 
-static void dropBlock(Block& b) {
-  Block* last = allBlocks[--nBlocks];
-  last->at = b.at;
-  allBlocks[b.at] = last;
-  b.owner->blocks[static_cast<size_t>(b.no)].reset();
+static void unchain(Block& b) {
+  (b.newer ? b.newer->older : newest) = b.older;
+  (b.older ? b.older->newer : oldest) = b.newer;
+  b.newer = b.older = nullptr;
 }
+
+static void chainNewest(Block& b) {
+  b.older = newest;
+  b.newer = nullptr;
+  (newest ? newest->newer : oldest) = &b;
+  newest = &b;
+}
+
+// Takes the block out of the cache; its memory, for the caller to use again.
+static std::unique_ptr<Block> takeBlock(Block& b) {
+  unchain(b);
+  --nBlocks;
+  return std::move(b.owner->blocks[static_cast<size_t>(b.no)]);
+}
+
+static void dropBlock(Block& b) { takeBlock(b); }
 
 static void dropAll(FileCache& c) {
   for (auto& b : c.blocks)
@@ -92,21 +108,19 @@ static bool writeHeld(Block& b) {
   return true;
 }
 
-// Makes room for one more block: the least recently used goes. A held block whose
-// bytes cannot be written stays, and its file reports the failure at its release.
-// False when there is none: every block is held by a file whose writes fail.
-static bool makeRoom() {
+// Makes room for one more block: the least recently used goes, and its memory is
+// given back for the new one. A held block whose bytes cannot be written stays, and
+// its file reports the failure at its release. False when there is no room: every
+// block is held by a file whose writes fail.
+static bool makeRoom(std::unique_ptr<Block>& spare) {
   while (static_cast<long>(nBlocks) * kBlock >= kFcBudget) {
-    Block* oldest = nullptr;
-    for (size_t i = 0; i < nBlocks; ++i) {
-      Block* b = allBlocks[i];
-      if (!b->owner->failed && (!oldest || b->used < oldest->used)) oldest = b;
-    }
-    if (!oldest) return nBlocks < kMaxBlocks;
-    if (writeHeld(*oldest))
-      dropBlock(*oldest);
+    Block* victim = oldest;
+    while (victim && victim->owner->failed) victim = victim->newer;
+    if (!victim) return nBlocks < kMaxBlocks;
+    if (writeHeld(*victim))
+      spare = takeBlock(*victim);
     else
-      oldest->owner->failed = 1;
+      victim->owner->failed = 1;
   }
   return true;
 }
@@ -117,27 +131,35 @@ static Block* getBlock(FileCache& c, int fd, long no, bool whole) {
   const size_t i = static_cast<size_t>(no);
   if (i < c.blocks.size() && c.blocks[i]) {
     Block* b = c.blocks[i].get();
-    b->used = ++useClock;
+    if (b != newest) {
+      unchain(*b);
+      chainNewest(*b);
+    }
     return b;
   }
-  if (!makeRoom()) return nullptr;
+  std::unique_ptr<Block> spare;
+  if (!makeRoom(spare)) return nullptr;
   if (i >= c.blocks.size()) c.blocks.resize(i + 1);
-  c.blocks[i] = std::make_unique<Block>();
+  c.blocks[i] = spare ? std::move(spare) : std::make_unique<Block>();
   Block& b = *c.blocks[i];
   b.owner = &c;
   b.no = no;
-  b.bytes.assign(static_cast<size_t>(kBlock), 0);
-  b.used = ++useClock;
-  b.at = nBlocks;
-  allBlocks[nBlocks++] = &b;
+  b.dlo = b.dhi = 0;
+  b.bytes.resize(static_cast<size_t>(kBlock));
+  chainNewest(b);
+  ++nBlocks;
+  if (whole) return &b;
   long start = no * kBlock;
-  if (!whole && start < c.disk) {
+  size_t got = 0;
+  if (start < c.disk) {
     size_t want = static_cast<size_t>(std::min(kBlock, c.disk - start));
-    if (preadAll(fd, start, b.bytes.data(), want) < want) {
+    got = preadAll(fd, start, b.bytes.data(), want);
+    if (got < want) {
       dropBlock(b);
       return nullptr;
     }
   }
+  std::fill(b.bytes.begin() + static_cast<long>(got), b.bytes.end(), 0);
   return &b;
 }
 

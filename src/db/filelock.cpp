@@ -8,22 +8,40 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <map>
-#include <utility>
+#include <vector>
 
 namespace {
+// A file this process has locked, by device and inode.
 struct Held {
+  dev_t dev = 0;
+  ino_t ino = 0;
   int count = 0;
   bool exclusive = false;
   bool kept = false;  // shared, let go by its last user, still taken for the current hold
   int fd = -1;        // while kept: the descriptor it was taken on
-  FileStamp at;       // while kept: the file as it was seen under the lock
+  FileStamp at;       // the file as last seen under the lock
 };
 }  // namespace
 
 // The locks this process holds. Record locks belong to the process, so two handles
-// on one file never wait for each other; the count tells when the last goes.
-static std::map<std::pair<dev_t, ino_t>, Held> held;
+// on one file never wait for each other; the count tells when the last goes. A
+// process has a handful of files open, so the list is searched from its start.
+static std::vector<Held> held;
+
+static Held* findHeld(dev_t dev, ino_t ino) {
+  for (Held& h : held)
+    if (h.ino == ino && h.dev == dev) return &h;
+  return nullptr;
+}
+
+static Held* addHeld(dev_t dev, ino_t ino) {
+  Held& h = held.emplace_back();
+  h.dev = dev;
+  h.ino = ino;
+  return &h;
+}
+
+static void dropHeld(Held* h) { held.erase(held.begin() + (h - held.data())); }
 
 static int holdDepth = 0;  // the holds open now
 
@@ -49,19 +67,13 @@ static int setLock(int fd, short type, bool wait = true) {
   }
 }
 
-// Lets go every lock kept for a hold. One whose descriptor no longer shows its file
-// was dropped when that descriptor closed.
+// Lets go every lock kept for a hold. The descriptor each was taken on is still
+// open: closing a handle's descriptor forgets its kept lock first (flForget).
 static void releaseKept() {
-  for (auto it = held.begin(); it != held.end();) {
-    if (!it->second.kept) {
-      ++it;
-      continue;
-    }
-    struct stat st;
-    if (fstat(it->second.fd, &st) == 0 && st.st_dev == it->first.first && st.st_ino == it->first.second)
-      setLock(it->second.fd, F_UNLCK);
-    it = held.erase(it);
-  }
+  std::erase_if(held, [](const Held& h) {
+    if (h.kept) setLock(h.fd, F_UNLCK);
+    return h.kept;
+  });
 }
 
 FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen) {
@@ -75,16 +87,17 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
     key = stampOf(st);
   }
   if (exclusive && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) exclusive = false;
-  const std::pair<dev_t, ino_t> id{key.dev, key.ino};
-  Held* h = &held[id];
-  if (h->kept && !exclusive) {
-    // Shared all along since it was taken: nobody can have written the file since.
+  Held* h = findHeld(key.dev, key.ino);
+  if (h && !exclusive && !h->exclusive && (h->kept || h->count > 0)) {
+    // Shared by this process only, all along since it was taken: nobody can have
+    // written the file since it was last seen under the lock.
     h->kept = false;
-    h->count = 1;
+    ++h->count;
     l.held = true;
     l.at = h->at;
     return l.at == seen ? FileSeen::Same : FileSeen::Changed;
   }
+  if (!h) h = addHeld(key.dev, key.ino);
   const bool kept = h->kept;
   h->kept = false;  // an exclusive lock wanted: the kept one is taken again and raised
   if (kept || h->count == 0 || (exclusive && !h->exclusive)) {
@@ -94,7 +107,8 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
       // Waiting for another process: first let go of what only a hold keeps.
       h->kept = kept;  // the kept lock goes with the others
       releaseKept();
-      h = &held[id];
+      h = findHeld(key.dev, key.ino);
+      if (!h) h = addHeld(key.dev, key.ino);
       rc = setLock(fd, type);
     }
     if (rc == 0) h->exclusive = h->exclusive || exclusive;
@@ -104,7 +118,7 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
   l.exclusive = exclusive;
   l.at = key;
   if (fstat(fd, &st) != 0) return FileSeen::Same;
-  l.at = stampOf(st);
+  l.at = h->at = stampOf(st);
   if (st.st_nlink == 0) return FileSeen::Replaced;
   return l.at == seen ? FileSeen::Same : FileSeen::Changed;
 }
@@ -131,23 +145,24 @@ void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen) {
   } else if (same) {
     seen = l.at;
   }
-  auto it = held.find({l.at.dev, l.at.ino});
-  if (it == held.end() || --it->second.count > 0) return;
-  if (same && holdDepth > 0 && !it->second.exclusive) {
-    it->second.kept = true;
-    it->second.fd = fileno(fp);
-    it->second.at = seen;
+  Held* h = findHeld(l.at.dev, l.at.ino);
+  if (!h) return;
+  if (same && wrote) h->at = seen;
+  if (--h->count > 0) return;
+  if (same && holdDepth > 0 && !h->exclusive) {
+    h->kept = true;
+    h->fd = fileno(fp);
     return;
   }
-  held.erase(it);
+  dropHeld(h);
   if (same) setLock(fileno(fp), F_UNLCK);
 }
 
 void flForget(std::FILE* fp) {
   struct stat st;
   if (!fp || fstat(fileno(fp), &st) != 0) return;
-  auto it = held.find({st.st_dev, st.st_ino});
-  if (it != held.end() && it->second.kept) held.erase(it);
+  Held* h = findHeld(st.st_dev, st.st_ino);
+  if (h && h->kept) dropHeld(h);
 }
 
 FileHold::FileHold(bool hold) : hold_(hold), saved_(holdDepth) {

@@ -28,7 +28,9 @@ struct FileLock {
 // Locks the file open on fp, waiting for other processes to let go; the locks of
 // one process on one file nest, by device and inode. A handle opened for reading
 // only shares the file. Replaced: the file has no name any more (another was
-// written whole in its place); Changed: the stamp is not the one seen.
+// written whole in its place); Changed: the stamp is not the one seen. Sharing a
+// file this process shares already (and has not raised) asks nothing of the
+// system: no other process can have written it meanwhile.
 FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen);
 // Lets go. wrote: the file was written under the lock; its modification time is
 // then moved past any other process can have seen. seen becomes the file's stamp.

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/compile.h"
 #include "core/error.h"
 #include "core/result.h"
 #include "db/dbf.h"
@@ -46,11 +45,10 @@ static std::string keyText(const NdxFile& h, const unsigned char* key) {
 }
 
 static void sayNode(NdxFile& h, Node& nd) {
-  std::printf("sayNode %d\n", nd.pno);
+  dbReport("sayNode %d\n", nd.pno);
   for (int i = 0; i < nd.n; i++)
-    std::printf("i=%3d: pll=%04d rno=%05d key=[%s]\n", i, pll(nd, i), rnoOf(nd, i),
-                keyText(h, keyOf(nd, i)).c_str());
-  std::printf("       nxt=%04d\n", nd.nxt);
+    dbReport("i=%3d: pll=%04d rno=%05d key=[%s]\n", i, pll(nd, i), rnoOf(nd, i), keyText(h, keyOf(nd, i)).c_str());
+  dbReport("       nxt=%04d\n", nd.nxt);
 }
 
 // Puts (child, rno, key) as item i, moving the items from i on one place up.
@@ -514,20 +512,9 @@ int _ndxOpen(NdxFile& h, const std::string& fn) {
   return 0;
 }
 
-int ndxKeyCode(const std::string& expr, Steps& code) {
-  // Compiling records no error of its own (the caller reports the file), nor
-  // changes the source line the running command's messages name.
-  int savedLineNo = curlineno;
-  std::string savedLine = curline;
-  int c;
-  {
-    ErrScope test;
-    c = doEval(expr, 100, code);
-  }
-  curline = savedLine;
-  curlineno = savedLineNo;
-  if (c != 0 || code.empty()) return -1;
-  return PureExpr(code) ? 0 : -5;
+int ndxKeyCode(const std::string& expr, KeyCodeRef& code) {
+  code.reset();
+  return g_dbHooks.compileKey ? g_dbHooks.compileKey(expr, code) : -1;
 }
 
 int ndxOpen(NdxFile& h, const std::string& fn) {
@@ -535,14 +522,14 @@ int ndxOpen(NdxFile& h, const std::string& fn) {
   if (rc == 0) {
     // The key expression comes from the file: it is run for every key, so one that
     // could do more than compute a key is refused here.
-    Steps code;
+    KeyCodeRef code;
     rc = ndxKeyCode(h.expr, code);
     if (rc != 0)
       ndxClose(h);
     else
       h.code = std::move(code);
   }
-  if (dbg >= 2) std::printf("ndxOpen fn=[%s] result=%d\n", fn.c_str(), rc);
+  if (dbg >= 2) dbReport("ndxOpen fn=[%s] result=%d\n", fn.c_str(), rc);
   return rc;
 }
 
@@ -550,7 +537,7 @@ int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char k
   ndxClose(h);
   int rc = _ndxMake(fn, expr, ktype, width);
   if (rc == 0) rc = ndxOpen(h, fn);
-  if (dbg >= 2) std::printf("ndxCreate fn=[%s] result=%d\n", fn.c_str(), rc);
+  if (dbg >= 2) dbReport("ndxCreate fn=[%s] result=%d\n", fn.c_str(), rc);
   return rc;
 }
 
@@ -602,44 +589,44 @@ void ndxMarkDamaged(NdxFile& h) { damaged(h); }
 // ---- public tree operations ----
 
 static int traced(const char* what, int r) {
-  if (dbg >= 2) std::printf("%s result=%d\n", what, r);
+  if (dbg >= 2) dbReport("%s result=%d\n", what, r);
   return r;
 }
 
 int ndxTop(NdxFile& h) {
-  if (dbg >= 2) std::printf("ndxTop\n");
+  if (dbg >= 2) dbReport("ndxTop\n");
   if (!h.fp) return traced("ndxTop", -1);
   if (!fresh(h)) return traced("ndxTop", -2);
   return traced("ndxTop", _top(h));
 }
 
 int ndxBottom(NdxFile& h) {
-  if (dbg >= 2) std::printf("ndxBottom\n");
+  if (dbg >= 2) dbReport("ndxBottom\n");
   if (!fresh(h)) return traced("ndxBottom", -1);
   return traced("ndxBottom", _bottom(h));
 }
 
 int ndxFwd(NdxFile& h) {
-  if (dbg >= 2) std::printf("ndxFwd\n");
+  if (dbg >= 2) dbReport("ndxFwd\n");
   if (!usable(h)) return traced("ndxFwd", -1);
   return traced("ndxFwd", _fwd(h));
 }
 
 int ndxBak(NdxFile& h) {
-  if (dbg >= 2) std::printf("ndxBak\n");
+  if (dbg >= 2) dbReport("ndxBak\n");
   if (!usable(h)) return traced("ndxBak", -1);
   return traced("ndxBak", _bak(h));
 }
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
-  if (dbg >= 2) std::printf("ndxFind len=%d val=[%s]\n", len, text.c_str());
+  if (dbg >= 2) dbReport("ndxFind len=%d val=[%s]\n", len, text.c_str());
   if (!fresh(h)) return traced("ndxFind", -1);
   std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
   return traced("ndxFind", _find(h, s, len));
 }
 
 int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
-  if (dbg >= 2) std::printf("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
+  if (dbg >= 2) dbReport("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxFindRno", -1);
   return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
 }
@@ -654,8 +641,15 @@ static int afterEqual(NdxFile& h, const std::string& k) {
     PageView v;
     if (look(h, pno, v) != 0) return -1;
     const int il = h.itmlen;
-    int i = 0;
-    while (i < v.n && cmpKey(h, k, v.key(il, i), kNdxMaxKey) >= 0) i++;
+    // The keys of a page are in order: the first greater one is found by halving.
+    int i = 0, end = v.n;
+    while (i < end) {
+      const int mid = (i + end) / 2;
+      if (cmpKey(h, k, v.key(il, mid), kNdxMaxKey) >= 0)
+        i = mid + 1;
+      else
+        end = mid;
+    }
     curIno(h) = i;
     int next = i < v.n ? v.pll(il, i) : v.nxt;
     if (next == 0) return settle(h, pno, 0);  // a leaf entry, or the end of the last leaf
@@ -742,7 +736,7 @@ static int _add(NdxFile& h, int r, const std::string& k) {
 }
 
 int ndxAdd(NdxFile& h, int rno, const std::string& text) {
-  if (dbg >= 2) std::printf("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
+  if (dbg >= 2) dbReport("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   if (h.readonly) return traced("ndxAdd", RC_WRITE_FAILED);
   int rc = _add(h, rno, formatkey(h, text));
@@ -781,7 +775,7 @@ static int _del(NdxFile& h, int r, const std::string& k) {
 }
 
 int ndxDel(NdxFile& h, int rno, const std::string& text) {
-  if (dbg >= 2) std::printf("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
+  if (dbg >= 2) dbReport("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxDel", -1);
   if (h.readonly) return traced("ndxDel", RC_WRITE_FAILED);
   int rc = _del(h, rno, formatkey(h, text));

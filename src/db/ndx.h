@@ -1,8 +1,8 @@
 // Index files: B-trees of 512-byte pages whose leaves hold (key, record number)
 // entries in key order. A handle remembers one position in its tree (the path from
 // the root to the current entry) and holds one page in memory. Calls the data file,
-// the file cache and locks, support and the recorded errors, and (for now) the
-// compiler and run time for key expressions.
+// the file cache and locks, support and the recorded errors, and the hooks of
+// db/dbhooks.h for key expressions and the trace.
 #pragma once
 #include <array>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "db/datafile.h"
+#include "db/dbhooks.h"
 #include "db/filecache.h"
 #include "db/filelock.h"
-#include "vm/run.h"
 
 constexpr int kNdxPage = 512;
 constexpr int kNdxMaxKey = 100;
@@ -45,7 +45,7 @@ struct NdxFile {
   int depth = 0;
   std::vector<int> nno, ino;
   Node node;   // the page of the deepest level
-  Steps code;  // the key expression, compiled at open
+  KeyCodeRef code;  // the key expression, compiled at open (none when opened by _ndxOpen)
   // Damage detection: set once the file shows an inconsistency; every later call
   // that needs the tree then fails.
   int bad = 0;
@@ -91,11 +91,14 @@ void ndxForget(NdxFile& h);  // another process changed the file: what is cached
 void ndxMarkDamaged(NdxFile& h);   // for an entry its caller found wrong (a record the table lacks)
 // 1 when two open handles are one file.
 int ndxSameFile(const NdxFile& a, const NdxFile& b);
-int ndxSetDbg(int level);          // returns the old trace level
+// The trace of the index calls (2 and up) and of the pages read (5) or written (4),
+// as reports (dbReport); returns the old trace level.
+int ndxSetDbg(int level);
 
-// Compiles a key expression into code: 0; -1 it does not compile; -5 it does more
-// than compute a key. The pending error of the running command stays as it was.
-int ndxKeyCode(const std::string& expr, Steps& code);
+// Compiles a key expression into code through g_dbHooks: 0; -1 it does not compile
+// (or there is no compiler to hand); -5 it does more than compute a key. The
+// pending error of the running command stays as it was.
+int ndxKeyCode(const std::string& expr, KeyCodeRef& code);
 
 // The stored key for a key text: space-padded text, or the six-byte number.
 std::string formatkey(const NdxFile& h, const std::string& text);

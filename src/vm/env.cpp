@@ -1,5 +1,6 @@
 // The working environment: SET, HELP, DISPLAY FILES LIKE, DO and the program
-// control commands, DELETE FILE and RENAME, and the run-time expression evaluators.
+// control commands, DELETE FILE and RENAME, the run-time expression evaluators and
+// the table layer's hooks.
 #include "vm/env.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "core/error.h"
 #include "core/options.h"
 #include "core/result.h"
+#include "db/dbhooks.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "vm/inuse.h"
@@ -230,3 +232,76 @@ int RunExpr(const Steps& program, std::string& result) {
   result = std::move(v.text);
   return rc;
 }
+
+// ---- the key expressions of the indexes, for the table layer ----
+
+struct KeyCode {
+  Steps steps;
+};
+
+static int compileKey(const std::string& expr, KeyCodeRef& code) {
+  // Compiling records no error of its own (the caller reports the file), nor
+  // changes the source line the running command's messages name.
+  int savedLineNo = curlineno;
+  std::string savedLine = curline;
+  auto compiled = std::make_shared<KeyCode>();
+  int c;
+  {
+    ErrScope test;
+    c = doEval(expr, 100, compiled->steps);
+  }
+  curline = savedLine;
+  curlineno = savedLineNo;
+  if (c != 0 || compiled->steps.empty()) return -1;
+  if (!PureExpr(compiled->steps)) return RC_KEY_NOT_PURE;
+  code = std::move(compiled);
+  return 0;
+}
+
+// The key text of a value left by a key while building: a string's characters, a
+// number's text, nothing for any other value.
+static std::string buildKeyText(const std::string& v) {
+  if (!v.empty() && v[0] == '"') return qs2s(v);  // a string value, held quoted
+  char typ = 'C';
+  int len = 0, dec = 0;
+  GetTyp(v, typ, len, dec);
+  if (typ == 'C') return qs2s(v);
+  if (typ == 'N') return v;
+  return "";
+}
+
+// A key is cut to its longest text after its quotes come off, building or not, so
+// that a record's entry is found again under the key its record gives later.
+static int runKey(const KeyCode& code, KeyUse use, std::string& text) {
+  std::string v;
+  if (use == KeyUse::Entry) {
+    int rc = RunExpr(code.steps, v);
+    text = qs2s(v);
+    if (text.size() > kMaxKeyText) text.resize(kMaxKeyText);
+    return rc;
+  }
+  const unsigned errs = ErrMark();
+  if (RunExpr(code.steps, v) != 0 || ErrSince(errs)) {
+    text.clear();
+    return -1;
+  }
+  text = buildKeyText(v);
+  if (text.size() > kMaxKeyText) text.resize(kMaxKeyText);
+  return 0;
+}
+
+static void keyType(const std::string& expr, char& type, int& width) {
+  std::string v;
+  EvalExpr(expr, kMaxKeyText + 1, v);
+  int dec = 0;
+  if (!v.empty()) GetTyp(v, type, width, dec);
+}
+
+// Reports of the table layer go to standard output as they come, beside the
+// console's own output and in its order.
+static void writeReport(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// The table layer has its keys and its reports from the start of the program.
+static const struct InstallDbHooks {
+  InstallDbHooks() { g_dbHooks = {compileKey, runKey, keyType, writeReport}; }
+} installDbHooks;

@@ -1,6 +1,8 @@
 // The working environment: SET, command files and the evaluators that compile and
-// run expression texts at run time. Calls the compiler, the run loop, the
-// value layer and support.
+// run expression texts at run time, among them the key expressions of the
+// indexes, which the table layer reaches through the hooks installed here
+// (db/dbhooks.h) together with the output of its reports. Calls the compiler,
+// the run loop, the value layer and support.
 #pragma once
 #include <string>
 #include "vm/run.h"

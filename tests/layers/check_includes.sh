@@ -1,21 +1,12 @@
 #!/usr/bin/env bash
 # Checks the include graph of the sources: no file reaches itself through its
 # includes, and the lower layers never include the upper ones. core/ includes only
-# core/; support/ only core/ and support/; db/ only core/, support/ and db/, apart
-# from the arrows listed in KNOWN (still to be removed); vm/ and compiler/ neither
-# commands/ nor screen/; and nothing but shell/ includes shell/. Usage: check_includes.sh <src folder>
+# core/; support/ only core/ and support/; db/ only core/, support/ and db/; vm/
+# and compiler/ neither commands/ nor screen/; and nothing but shell/ includes
+# shell/. Usage: check_includes.sh <src folder>
 set -u
 src=${1:?usage: check_includes.sh <src folder>}
 cd "$src" || exit 2
-
-# Arrows from db/ into the run time and the compiler that are still there. An
-# arrow that goes away must leave this list too, so that it cannot come back.
-KNOWN="
-db/db.cpp vm/env.h
-db/db.cpp vm/values.h
-db/ndx.cpp compiler/compile.h
-db/ndx.h vm/run.h
-"
 
 fail=0
 edges=$(grep -H -o '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' $(find . -name '*.cpp' -o -name '*.h' | sort) |
@@ -39,26 +30,13 @@ allowed() {  # from-folder to-folder
   esac
 }
 
-seen=""
 while read -r from to; do
   [[ -z $from ]] && continue
   [[ $to != */* ]] && continue  # a header beside the file
   if ! allowed "${from%%/*}" "${to%%/*}"; then
-    if grep -qxF "$from $to" <<<"$KNOWN"; then
-      seen+="$from $to"$'\n'
-    else
-      echo "layer violation: $from includes $to"
-      fail=1
-    fi
-  fi
-done <<<"$edges"
-
-while read -r arrow; do
-  [[ -z $arrow ]] && continue
-  if ! grep -qxF "$arrow" <<<"$seen"; then
-    echo "known arrow no longer there, drop it from KNOWN: $arrow"
+    echo "layer violation: $from includes $to"
     fail=1
   fi
-done <<<"$KNOWN"
+done <<<"$edges"
 
 exit $fail

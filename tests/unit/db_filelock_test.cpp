@@ -223,3 +223,35 @@ TEST(SharedFiles, WaitingForALockLetsGoOfKeptOnes) {
   close(ready[0]);
   close(ready[1]);
 }
+
+// A lock on a file the process holds already (for another handle, or kept for the
+// step) is taken without asking the system again, yet a handle that has not seen
+// the last change to the file is still told of it, once.
+TEST(SharedFiles, AFileLockedAlreadyStillShowsAChangeAHandleMissed) {
+  TempDir tmp;
+  WriteFile("A", "a");
+  DataFile writer = OpenRw("A"), reader = OpenRw("A");
+  ASSERT_TRUE(writer && reader);
+  FileStamp seenW, seenR;
+  FileLock lw, lr;
+  flLock(lr, reader.get(), false, seenR);
+  flUnlock(lr, reader.get(), false, seenR);
+  flLock(lw, writer.get(), true, seenW);
+  ASSERT_EQ(pwrite(fileno(writer.get()), "bc", 2, 1), 2);
+  flUnlock(lw, writer.get(), true, seenW);
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept for the step" : "held by the other handle");
+    FileHold step(true);
+    FileStamp seen = seenR;
+    flLock(lw, writer.get(), false, seenW);
+    if (kept) flUnlock(lw, writer.get(), false, seenW);
+    EXPECT_EQ(flLock(lr, reader.get(), false, seen), FileSeen::Changed);
+    flUnlock(lr, reader.get(), false, seen);
+    EXPECT_EQ(seen, seenW);
+    EXPECT_EQ(flLock(lr, reader.get(), false, seen), FileSeen::Same);
+    flUnlock(lr, reader.get(), false, seen);
+    if (!kept) flUnlock(lw, writer.get(), false, seenW);
+    EXPECT_FALSE(OtherCanWrite("A"));
+  }
+  EXPECT_TRUE(OtherCanWrite("A"));
+}

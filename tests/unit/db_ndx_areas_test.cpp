@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/db.h"
+#include "db/dbhooks.h"
 #include "shell/shell.h"
 #include "testutil.h"
 
@@ -245,4 +246,24 @@ TEST(AreaIndex, OneFileOpenTwiceStaysWhole) {
   EXPECT_EQ(Order(1), all);
   EXPECT_EQ(dbFind(1, 4, "z140"), 40);
   EXPECT_EQ(errnum, 0);
+}
+
+// The table layer on its own, without the run time's keys and output: an index
+// does not open, none is built, and nothing is written.
+TEST(AreaIndex, NoHooksInstalled) {
+  Areas a;
+  MakeTable("T", {"dan", "ann"});
+  ASSERT_EQ(dbOpen(-1, "T"), 0);
+  ASSERT_EQ(dbIndexOnTo("NAME", "n", 0), 0);
+  const DbHooks installed = g_dbHooks;
+  g_dbHooks = DbHooks{};
+  CaptureStdout cap;
+  EXPECT_EQ(dbSetIndex(-1, 0, std::string("n")), -1);
+  EXPECT_EQ(dbNdxs(-1), 0);
+  EXPECT_EQ(dbIndexOnTo("NAME", "m", 1), -99);
+  EXPECT_FALSE(std::filesystem::exists("m.ndx"));
+  EXPECT_EQ(dbDispStruc(-1), 0);
+  EXPECT_EQ(cap.Take(), "");
+  g_dbHooks = installed;
+  EXPECT_EQ(dbSetIndex(-1, 0, std::string("n")), 0);
 }
