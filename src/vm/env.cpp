@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "compiler/compile.h"
 #include "core/error.h"
@@ -204,11 +204,12 @@ int EvalExpr(const std::string& text, int size, std::string& result) {
 }
 
 int RunExprValue(const Steps& program, Value& result) {
-  // One stack per nesting level, kept for the next record's run.
-  static std::deque<Stack> stacks;
+  // One stack per nesting level, kept for the next record's run; each stays where
+  // it is while deeper levels are added.
+  static std::vector<std::unique_ptr<Stack>> stacks;
   static size_t level = 0;
-  if (level == stacks.size()) stacks.push_back(NewStack(kExprStack));
-  Stack& stk = stacks[level++];
+  if (level == stacks.size()) stacks.push_back(std::make_unique<Stack>(NewStack(kExprStack)));
+  Stack& stk = *stacks[level++];
   int sp = doRun1(program, 0, stk);
   bool one = sp == 1;
   if (one)

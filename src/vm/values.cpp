@@ -312,23 +312,21 @@ std::string GetV(const std::string& name, int i, int j) {
 // False when there is no digit or more than 15.
 static bool plainDecimal(const char*& p, const char* end, double& x) {
   static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  auto isDigit = [&] { return p != end && *p >= '0' && *p <= '9'; };
   bool neg = p != end && *p == '-';
   if (neg) ++p;
-  long long m = 0;
-  int digits = 0, places = 0;
-  bool point = false;
-  for (; p != end; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      if (++digits > 15) return false;
-      m = m * 10 + (*p - '0');
-      if (point) ++places;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  // Wraps harmlessly past 15 digits, which are refused.
+  unsigned long long m = 0;
+  const char* first = p;
+  while (isDigit()) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  long digits = p - first, places = 0;
+  if (p != end && *p == '.') {
+    const char* point = ++p;
+    while (isDigit()) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    places = p - point;
   }
-  if (digits == 0) return false;
+  digits += places;
+  if (digits == 0 || digits > 15) return false;
   x = static_cast<double>(m) / kTen[places];
   if (neg) x = -x;
   return true;
