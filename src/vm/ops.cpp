@@ -18,7 +18,8 @@ static Value& at(Stack& stk, int i) { return stk.cell[static_cast<size_t>(i)]; }
 // The length of x as "%*.*f" writes it with that width.
 static int fixedLen(double x, int width, int dec) {
   // Without decimals: the digits of the rounded number and its sign ("-0" too).
-  if (width >= 0 && dec == 0 && std::fabs(x) < 1e15) return std::max(width, RoundedDigits(x) + (std::signbit(x) ? 1 : 0));
+  if (width >= 0 && dec == 0 && std::fabs(x) < 1e15)
+    return std::max(width, RoundedDigits(x) + (std::signbit(x) ? 1 : 0));
   return fixLen(fixedText(x, width, dec));
 }
 

@@ -3,7 +3,6 @@
 // orders the words.
 #include "vm/optable.h"
 
-
 #include <iterator>
 
 #include "vm/opcodes.h"

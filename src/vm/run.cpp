@@ -301,7 +301,8 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     // A source marker does nothing unless it is echoed, stepped or traced: the
     // step after it runs in the same turn.
     const Step* at = &code[pc];
-    if (at->kind == OK_MARK && pc + 1 < n && !(g_opt[OPT_ECHO] || g_opt[OPT_STEP] || g_opt[OPT_R1]) && g_runBudget < 0) at = &code[++pc];
+    const bool quiet = !(g_opt[OPT_ECHO] || g_opt[OPT_STEP] || g_opt[OPT_R1]) && g_runBudget < 0;
+    if (at->kind == OK_MARK && pc + 1 < n && quiet) at = &code[++pc];
     const Step& st = *at;
     errstep = &steps[static_cast<size_t>(pc)];
     errpc = pc;
