@@ -183,9 +183,9 @@ static void decode(const Steps& steps) {
     // A step that waits for the user keeps no file locked.
     st.holdsFiles = !OpWaitsLong(row);
     switch (st.kind) {
-      case OK_PUSH: st.operand = ValueOf(operand); break;
+      case OK_PUSH: st.operand = ValueOf(std::move(operand)); break;
       case OK_LBL:
-      case OK_MARK: st.operand.text = operand; break;
+      case OK_MARK: st.operand.text = std::move(operand); break;
       case OK_CMP: st.n = relationOf(operand); break;
       default: st.n = std::atoi(operand.c_str()); break;
     }
