@@ -600,23 +600,18 @@ int ndxTop(NdxFile& h) {
   return traced("ndxTop", gotoFirst(h));
 }
 
-int ndxBottom(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxBottom\n");
-  if (!fresh(h)) return traced("ndxBottom", -1);
-  return traced("ndxBottom", gotoLast(h));
+// A move through the tree, traced: -1 when the handle is not ready for it.
+static int tracedMove(NdxFile& h, const char* what, bool (*ready)(NdxFile&), int (*move)(NdxFile&)) {
+  if (dbg >= 2) dbReport("%s\n", what);
+  if (!ready(h)) return traced(what, -1);
+  return traced(what, move(h));
 }
 
-int ndxFwd(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxFwd\n");
-  if (!usable(h)) return traced("ndxFwd", -1);
-  return traced("ndxFwd", stepForward(h));
-}
+static bool usableToMove(NdxFile& h) { return usable(h); }
 
-int ndxBak(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxBak\n");
-  if (!usable(h)) return traced("ndxBak", -1);
-  return traced("ndxBak", stepBack(h));
-}
+int ndxBottom(NdxFile& h) { return tracedMove(h, "ndxBottom", fresh, gotoLast); }
+int ndxFwd(NdxFile& h) { return tracedMove(h, "ndxFwd", usableToMove, stepForward); }
+int ndxBak(NdxFile& h) { return tracedMove(h, "ndxBak", usableToMove, stepBack); }
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
   if (dbg >= 2) dbReport("ndxFind len=%d val=[%s]\n", len, text.c_str());
