@@ -16,11 +16,11 @@
 #include "support/wholefile.h"
 
 WorkArea db[kAreas];
-int _area = 0;
-std::optional<std::string> _row0;
-static int _row0area = 0;  // the area whose record _row0 was taken from
+int selectedArea = 0;
+std::optional<std::string> beforeImage;
+static int beforeImageArea = 0;  // the area whose record beforeImage was taken from
 
-static int areaNo(int area) { return area == -1 ? _area : area; }
+static int areaNo(int area) { return area == -1 ? selectedArea : area; }
 
 static WorkArea* wa(int area) {
   area = areaNo(area);
@@ -54,7 +54,7 @@ struct AreaLock {
   FileLock& ndx(int i) { return i == 0 ? first : others[static_cast<size_t>(i - 1)]; }
 };
 
-static bool _ndxStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
+static bool ndxPositionStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
 
 AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive(excl) {
   if (!w || !w->table.fp) return;
@@ -81,7 +81,7 @@ AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive
       flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
     }
     if (s == FileSeen::Changed) ndxForget(h);
-    if (s != FileSeen::Same) _ndxStale[a][i] = true;
+    if (s != FileSeen::Same) ndxPositionStale[a][i] = true;
   }
 }
 
@@ -99,10 +99,10 @@ AreaLock::~AreaLock() {
 static int runKey(int a, const NdxFile& h, KeyUse use, std::string& key) {
   key.clear();
   if (!h.code || !g_dbHooks.runKey) return -1;
-  int saved = _area;
-  _area = a;
+  int saved = selectedArea;
+  selectedArea = a;
   int rc = g_dbHooks.runKey(*h.code, use, key);
-  _area = saved;
+  selectedArea = saved;
   return rc;
 }
 
@@ -137,7 +137,7 @@ static std::string ndxKey(int a, NdxFile& h) {
 static bool qualified(const std::string& name) { return name.size() >= 3 && name[1] == '.'; }
 
 int af2a(const std::string& name) {
-  if (!qualified(name)) return _area;
+  if (!qualified(name)) return selectedArea;
   char c = name[0];
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (c == 'P') return 0;
@@ -154,27 +154,27 @@ std::string af(int area, const std::string& name) {
 }
 
 int dbInit() {
-  _area = 0;
+  selectedArea = 0;
   for (WorkArea& w : db) {
     w.table.fp.reset();
     w.table.cache.reset();
     w.table.held = 0;
     w.nndx = 0;
   }
-  _row0.reset();
+  beforeImage.reset();
   return 0;
 }
 
 int dbReset() {
   for (int a = 0; a < kAreas; ++a)
     if (db[a].table.fp) dbClose(a);
-  _area = 0;
+  selectedArea = 0;
   return 0;
 }
 
 int dbSelect(int area) {
-  if (area >= 0 && area < kAreas) _area = area;
-  return _area;
+  if (area >= 0 && area < kAreas) selectedArea = area;
+  return selectedArea;
 }
 
 int dbOpen(int area, const std::string& fn) {
@@ -348,7 +348,7 @@ std::string dbRaw(int area, int field) {
 
 std::string& dbRow(int area) {
   WorkArea* w = wa(area);
-  return w ? w->table.row : db[_area].table.row;
+  return w ? w->table.row : db[selectedArea].table.row;
 }
 
 int dbNdxs(int area) {
@@ -375,16 +375,16 @@ std::string dbNdxExpr(int area, int i) {
 int dbRepl0(int area) {
   DbfTable* t = tbl(area);
   if (t) {
-    _row0 = t->row;
-    _row0area = areaNo(area);
+    beforeImage = t->row;
+    beforeImageArea = areaNo(area);
   }
   return 0;
 }
 
 int dbAbandon() {
-  if (!_row0) return 0;
-  dbSetRow(_row0area, *_row0);
-  _row0.reset();
+  if (!beforeImage) return 0;
+  dbSetRow(beforeImageArea, *beforeImage);
+  beforeImage.reset();
   return 0;
 }
 
@@ -402,7 +402,7 @@ int dbSetRow(int area, const std::string& image) {
 }
 
 // Writes the current record. The open indexes drop the entry of the before-image
-// (_row0) and take the entry of the new record; the controlling index is then
+// (beforeImage) and take the entry of the new record; the controlling index is then
 // positioned on it.
 // A failed write leaves the table and its indexes as the last completed update
 // left them: the record goes back to its before-image, and the new entries are
@@ -413,14 +413,14 @@ int dbReplace(int area) {
   AreaLock lock(wa(area), true, true);
   WorkArea* w = wa(area);
   int a = areaNo(area);
-  bool haveOld = _row0 && _row0->size() == t->row.size();
+  bool haveOld = beforeImage && beforeImage->size() == t->row.size();
   int rc = dbWritable(area, true);
   if (rc != 0 || dbfReplace(*t) != 0) {
     if (haveOld)
-      t->row = *_row0;
+      t->row = *beforeImage;
     else
       dbfSkipTo(*t, t->rno);  // the buffer shows the record as the file holds it
-    _row0.reset();
+    beforeImage.reset();
     return rc != 0 ? rc : dbfChk(*t, RC_WRITE_FAILED);
   }
   int r = t->rno;
@@ -432,10 +432,10 @@ int dbReplace(int area) {
   // only those lose it once the new one is in.
   bool hadOld[kNdxSlots] = {};
   if (w->nndx > 0 && haveOld) {
-    std::swap(*_row0, t->row);
+    std::swap(*beforeImage, t->row);
     for (int i = 0; i < w->nndx; ++i)
       hadOld[i] = !twice[i] && ndxFindRno(w->ndx[i], r, ndxKey(a, w->ndx[i])) == 0;
-    std::swap(*_row0, t->row);
+    std::swap(*beforeImage, t->row);
   }
   for (int i = 0; i < w->nndx; ++i) {
     if (twice[i] || ndxAdd(w->ndx[i], r, ndxKey(a, w->ndx[i])) != RC_WRITE_FAILED) continue;
@@ -443,24 +443,24 @@ int dbReplace(int area) {
     for (int k = 0; k < i; ++k)
       if (!twice[k]) ndxDel(w->ndx[k], r, ndxKey(a, w->ndx[k]));
     if (haveOld) {
-      t->row = *_row0;
+      t->row = *beforeImage;
       dbfReplace(*t);
       t->failed = 0;
     }
-    _row0.reset();
+    beforeImage.reset();
     ndxChk(area);
     return writeFailed(fn);
   }
   rc = 0;
   if (w->nndx > 0 && haveOld) {
-    std::swap(*_row0, t->row);
+    std::swap(*beforeImage, t->row);
     for (int i = 0; i < w->nndx; ++i)
       if (hadOld[i] && ndxDel(w->ndx[i], r, ndxKey(a, w->ndx[i])) == RC_WRITE_FAILED) rc = writeFailed(ndxGetFn(w->ndx[i]));
-    std::swap(*_row0, t->row);
+    std::swap(*beforeImage, t->row);
   }
   if (w->nndx > 0) ndxFindRno(w->ndx[0], r, ndxKey(a, w->ndx[0]));
   ndxChk(area);
-  _row0.reset();
+  beforeImage.reset();
   return rc;
 }
 
@@ -491,10 +491,10 @@ int dbSkip(int area, int n) {
   AreaLock lock(w, false, false);
   if (w->nndx == 0) return dbfSkip(*t, n);
   const int a = areaNo(area);
-  if (_ndxStale[a][0]) {
+  if (ndxPositionStale[a][0]) {
     // The index changed since the position was taken: it is found again from the
     // current record.
-    _ndxStale[a][0] = false;
+    ndxPositionStale[a][0] = false;
     ndxFindRno(w->ndx[0], t->rno, ndxKey(a, w->ndx[0]));
   }
   // Once the index has run off an end every further step gives -1 too, so the
@@ -556,7 +556,7 @@ int dbAppend(int area) {
 }
 
 int dbRemove(int area) {
-  _row0.reset();
+  beforeImage.reset();
   DbfTable* t = tbl(area);
   AreaLock lock(wa(area), true, false);
   return t ? dbfChk(*t, dbfRemove(*t)) : -1;
@@ -574,7 +574,7 @@ int dbNewRec(int area) {
 }
 
 int dbDropNewRec(int area) {
-  _row0.reset();
+  beforeImage.reset();
   DbfTable* t = tbl(area);
   if (!t) return -1;
   if (dbfSkipTo(*t, -1) != 0) {
@@ -645,7 +645,7 @@ static int buildIndex(const std::string& expr, const std::string& name, WholeFil
   std::string key;
   while (rc == 0 && !dbEOF(-1)) {
     // A record whose key cannot be computed is left out; the first error is reported.
-    if (runKey(_area, h, KeyUse::Build, key) == 0) {
+    if (runKey(selectedArea, h, KeyUse::Build, key) == 0) {
       if (ndxAdd(h, t->rno, key) == RC_WRITE_FAILED) {
         writeErr = true;
         writeFailed(name);
@@ -673,7 +673,7 @@ static std::vector<DbUse> ndxUses(const std::string& path, bool& here) {
   for (const DbUse& u : dbUsesOf(path)) {
     if (u.slot < 0) continue;
     slots.push_back(u);
-    here = here || u.area == _area;
+    here = here || u.area == selectedArea;
   }
   return slots;
 }
@@ -738,12 +738,12 @@ int dbPack(int area, int talk) {
   bool complete = rc == 0;
   // Each open index is built over the packed table, in file order, with the area
   // holding the packed table meanwhile.
-  const int nndx = w->nndx, saved = _area;
+  const int nndx = w->nndx, saved = selectedArea;
   std::vector<std::unique_ptr<WholeFile>> built;
   std::vector<std::vector<DbUse>> builtUses;
   const bool swapped = complete && copy.fp;
   if (swapped) std::swap(w->table, copy);
-  _area = a;
+  selectedArea = a;
   w->nndx = 0;
   for (int i = 0; i < nndx && complete; ++i) {
     const std::string ifn = ndxGetFn(w->ndx[i]), expr = ndxGetExpr(w->ndx[i]), path = OS_MapName(ifn);
@@ -761,7 +761,7 @@ int dbPack(int area, int talk) {
     complete = rc == 0;
   }
   w->nndx = nndx;
-  _area = saved;
+  selectedArea = saved;
   if (swapped) std::swap(w->table, copy);
   copy.modified = 0;
   dbfClose(copy);

@@ -21,10 +21,11 @@ struct WorkArea {
 };
 
 extern WorkArea db[kAreas];
-extern int _area;                         // the selected area, 0 to 3
-extern std::optional<std::string> _row0;  // before-image of the record being changed
+extern int selectedArea;                        // the selected area, 0 to 3
+extern std::optional<std::string> beforeImage;  // before-image of the record being changed
 
 // Area qualifiers of field names: "A.NAME" to "D.NAME", "P.NAME", "S.NAME".
+// af is "area-qualified field": af makes one, af2a reads its area, af2f its field.
 int af2a(const std::string& name);          // area of the qualifier, -2 for an unknown letter
 std::string af2f(const std::string& name);  // the name without its qualifier
 std::string af(int area, const std::string& name);  // "A." ... "D." + name
@@ -87,7 +88,7 @@ std::string dbNdxExpr(int area, int i);  // "" when out of range
 // writes; otherwise records "CANNOT WRITE FILE" with the name of the first file
 // opened for reading only and gives -4. Every writer below checks it first.
 int dbWritable(int area, bool indexes);
-int dbRepl0(int area);
+int dbRepl0(int area);  // step 0 of a replace: takes the before-image
 int dbSetVal(int area, int field, const std::string& value);  // value unquoted first
 int dbSetRow(int area, const std::string& image);  // -1 unless exactly a record long
 int dbReplace(int area);

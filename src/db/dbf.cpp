@@ -31,7 +31,7 @@ static long recOffset(const DbfTable& t, int r) {
 // header that counts more would put the next appended record far past the end of
 // the file, with a gap of empty records before it; the count written back with the
 // next change is then the true one.
-static int _dbfCountHeld(DbfTable& t, int count) {
+static int countTheFileHolds(DbfTable& t, int count) {
   if (t.reclen < 1) return count;
   long held = (fcSize(*t.cache) - kDbfHeader) / t.reclen;
   if (held < 0) held = 0;
@@ -59,7 +59,7 @@ static int writeEofMark(DbfTable& t, int afterRecord) {
   return writeAt(t, recOffset(t, afterRecord + 1), &mark, 1);
 }
 
-static void _dbfRead(DbfTable& t) {
+static void readCurrentRecord(DbfTable& t) {
   t.row.resize(static_cast<size_t>(t.reclen));
   size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), t.row.size()) : 0;
   if (got < t.row.size()) {
@@ -71,12 +71,12 @@ static void _dbfRead(DbfTable& t) {
   }
 }
 
-static int _dbfWrite(DbfTable& t) {
+static int writeCurrentRecord(DbfTable& t) {
   if (t.rno < 1 || t.rno > t.rmax) return 0;
   return writeAt(t, recOffset(t, t.rno), t.row.data(), t.row.size());
 }
 
-static int _dbfUpdHdr(DbfTable& t) {
+static int writeHeader(DbfTable& t) {
   unsigned char h[kDbfHeader] = {};
   h[0] = 2;
   h[1] = static_cast<unsigned char>(t.rmax & 0xFF);
@@ -95,7 +95,7 @@ static int _dbfUpdHdr(DbfTable& t) {
   return writeAt(t, 0, h, sizeof h);
 }
 
-static int _dbfUpdHdrRmax(DbfTable& t) {
+static int writeHeaderCount(DbfTable& t) {
   unsigned char b[2] = {static_cast<unsigned char>(t.rmax & 0xFF),
                         static_cast<unsigned char>((t.rmax >> 8) & 0xFF)};
   return writeAt(t, 1, b, 2);
@@ -105,12 +105,12 @@ static int _dbfUpdHdrRmax(DbfTable& t) {
 // work areas: a change of the count made through one handle must not be undone by
 // the other, whose count is older (its append would overwrite the other's new
 // record, its pack or remove would drop it from the count).
-static void _dbfSyncRmax(DbfTable& t) {
+static void syncRecordCount(DbfTable& t) {
   unsigned char b[2];
-  if (readAt(t, 1, b, 2) == 2) t.rmax = _dbfCountHeld(t, b[0] | (b[1] << 8));
+  if (readAt(t, 1, b, 2) == 2) t.rmax = countTheFileHolds(t, b[0] | (b[1] << 8));
 }
 
-static int _dbfUpdHdrDate(DbfTable& t) {
+static int writeHeaderDate(DbfTable& t) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -164,7 +164,7 @@ int dbfCreate(DbfTable& t, const std::string& name) {
   t.row = " ";
   t.modified = 1;
   t.failed = 0;
-  if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) {
+  if (writeHeader(t) != 0 || writeEofMark(t, 0) != 0) {
     t.modified = 0;
     dbfClose(t);
     return -2;
@@ -176,7 +176,7 @@ int dbfFld(DbfTable& t, int n, const std::string& name, int type, int width, int
   if (!t.fp) return -1;
   if (n > kDbfMaxFields) return -2;
   if (n <= 0) {
-    if (_dbfUpdHdr(t) != 0 || writeEofMark(t, 0) != 0) return RC_WRITE_FAILED;
+    if (writeHeader(t) != 0 || writeEofMark(t, 0) != 0) return RC_WRITE_FAILED;
     return 0;
   }
   std::string nm = name;
@@ -234,11 +234,11 @@ int dbfOpen(DbfTable& t, const std::string& name) {
   }
   t.cols = cols;
   layout(t);
-  t.rmax = _dbfCountHeld(t, t.rmax);
+  t.rmax = countTheFileHolds(t, t.rmax);
   t.rno = 1;
   t.modified = 0;
   t.failed = 0;
-  _dbfRead(t);
+  readCurrentRecord(t);
   return 0;
 }
 
@@ -250,7 +250,7 @@ void dbfHold(DbfTable& t) {
 
 int dbfClose(DbfTable& t) {
   if (!t.fp) return -1;
-  int rc = t.modified && !t.readonly ? _dbfUpdHdrDate(t) : 0;
+  int rc = t.modified && !t.readonly ? writeHeaderDate(t) : 0;
   for (; t.held > 0; --t.held)
     if (fcRelease(*t.cache) != 0) rc = RC_WRITE_FAILED;
   if (t.failed) rc = RC_WRITE_FAILED;
@@ -274,13 +274,13 @@ int dbfClose(DbfTable& t) {
 int dbfReplace(DbfTable& t) {
   if (!t.fp) return -1;
   t.modified = 1;
-  return _dbfWrite(t);
+  return writeCurrentRecord(t);
 }
 
 // Appends a record holding the given bytes (blanks when they are not a whole record).
-static int _dbfAppend(DbfTable& t, const std::string* image) {
+static int appendRecord(DbfTable& t, const std::string* image) {
   if (!t.fp) return -1;
-  _dbfSyncRmax(t);
+  syncRecordCount(t);
   if (t.rmax >= kDbfMaxRecords) return RC_FULL;  // the count would wrap and lose the record
   // The record and the end mark first, the count last: when a write fails the
   // header still counts the records there were, and the table is as before.
@@ -294,7 +294,7 @@ static int _dbfAppend(DbfTable& t, const std::string* image) {
     t.row.assign(static_cast<size_t>(t.reclen), ' ');
   t.modified = 1;
   std::string bytes = t.row + '\x1a';  // the record and the end mark in one write
-  if (writeAt(t, recOffset(t, t.rno), bytes.data(), bytes.size()) != 0 || _dbfUpdHdrRmax(t) != 0) {
+  if (writeAt(t, recOffset(t, t.rno), bytes.data(), bytes.size()) != 0 || writeHeaderCount(t) != 0) {
     t.rmax = rmax;
     t.rno = rno;
     t.eof = eof;
@@ -306,25 +306,25 @@ static int _dbfAppend(DbfTable& t, const std::string* image) {
   return 0;
 }
 
-int dbfAppend(DbfTable& t) { return _dbfAppend(t, nullptr); }
+int dbfAppend(DbfTable& t) { return appendRecord(t, nullptr); }
 
 int dbfAppendRow(DbfTable& t, const std::string& image) {
   const std::string copy = image;  // the image may be the handle's own buffer
-  return _dbfAppend(t, &copy);
+  return appendRecord(t, &copy);
 }
 
 int dbfRemove(DbfTable& t) {
   if (!t.fp) return -1;
-  _dbfSyncRmax(t);
+  syncRecordCount(t);
   if (t.rmax < 1) return -1;
   --t.rmax;
-  if (_dbfUpdHdrRmax(t) != 0) {
+  if (writeHeaderCount(t) != 0) {
     ++t.rmax;
     return RC_WRITE_FAILED;
   }
   t.rno = t.rmax;
   if (t.rno >= 1) {
-    _dbfRead(t);
+    readCurrentRecord(t);
   } else {
     t.eof = 1;
   }
@@ -339,7 +339,7 @@ static int setFlag(DbfTable& t, char flag) {
   char was = t.row[0];
   t.row[0] = flag;
   t.modified = 1;
-  if (_dbfWrite(t) != 0) {
+  if (writeCurrentRecord(t) != 0) {
     t.row[0] = was;
     return RC_WRITE_FAILED;
   }
@@ -353,7 +353,7 @@ static int moveTo(DbfTable& t, int r) {
   t.eof = 1;
   if (r < 1 || r > t.rmax) return -2;
   t.rno = r;
-  _dbfRead(t);
+  readCurrentRecord(t);
   return 0;
 }
 
@@ -373,7 +373,7 @@ int dbfSkipTo(DbfTable& t, int n) {
 // The packed table written in place: each kept record moved down, the count last.
 // A kill halfway leaves the old count over moved records, so this is only for a
 // file that cannot be replaced whole (a folder that takes no new file).
-static int _dbfPackInPlace(DbfTable& t) {
+static int packInPlace(DbfTable& t) {
   // The kept records are moved in memory and written in large pieces before the
   // count changes.
   fcHold(*t.cache, fileno(t.fp.get()));
@@ -381,7 +381,7 @@ static int _dbfPackInPlace(DbfTable& t) {
   bool failed = false;
   for (int r = 1; r <= t.rmax && !failed; ++r) {
     t.rno = r;
-    _dbfRead(t);
+    readCurrentRecord(t);
     if (t.eof) break;  // records missing from a damaged file end the table
     if (t.row[0] == '*') continue;
     failed = kept + 1 != r && writeAt(t, recOffset(t, kept + 1), t.row.data(), t.row.size()) != 0;
@@ -393,7 +393,7 @@ static int _dbfPackInPlace(DbfTable& t) {
   int rmax = t.rmax;
   t.rmax = kept;
   t.modified = 1;
-  if (_dbfUpdHdrRmax(t) != 0) {
+  if (writeHeaderCount(t) != 0) {
     t.rmax = rmax;
     return RC_WRITE_FAILED;
   }
@@ -402,7 +402,7 @@ static int _dbfPackInPlace(DbfTable& t) {
 
 // The packed table written whole to the temporary w beside the table; the header
 // is carried over byte for byte with the new count.
-static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
+static int packToCopy(DbfTable& t, WholeFile& w) {
   DbfTable out;
   out.fp.reset(std::fopen(w.path.c_str(), "r+b"));
   if (!out.fp) return RC_WRITE_FAILED;
@@ -437,36 +437,36 @@ static int _dbfPackCopy(DbfTable& t, WholeFile& w) {
 }
 
 // Record 1 current after a pack (none when the table is empty).
-static void _dbfPacked(DbfTable& t) {
+static void firstRecordAfterPack(DbfTable& t) {
   t.rno = 1;
   if (t.rmax > 0)
-    _dbfRead(t);
+    readCurrentRecord(t);
   else
     t.eof = 1;
 }
 
 // False when the table may not be written: opened for reading only, or a file
 // that has lost its write permission since. The packed table replaces it only then.
-static bool _dbfWritable(const DbfTable& t) {
+static bool tableTakesWrites(const DbfTable& t) {
   if (t.readonly || (fcntl(fileno(t.fp.get()), F_GETFL) & O_ACCMODE) == O_RDONLY) return false;
   return access(OS_MapName(t.filename).c_str(), W_OK) == 0;
 }
 
 int dbfPackBegin(DbfTable& t, WholeFile& w) {
   if (!t.fp) return -1;
-  if (!_dbfWritable(t)) {
+  if (!tableTakesWrites(t)) {
     t.failed = 1;
     return RC_WRITE_FAILED;
   }
-  _dbfSyncRmax(t);
+  syncRecordCount(t);
   int rc = WholeBegin(w, OS_MapName(t.filename)) != 0 ? RC_WRITE_FAILED
-           : w.temporary                                 ? _dbfPackCopy(t, w)
-                                                         : _dbfPackInPlace(t);
+           : w.temporary                                 ? packToCopy(t, w)
+                                                         : packInPlace(t);
   if (rc != 0) {
     WholeDrop(w);
     t.failed = 1;
   }
-  if (!w.temporary) _dbfPacked(t);
+  if (!w.temporary) firstRecordAfterPack(t);
   return rc;
 }
 
@@ -475,13 +475,13 @@ int dbfPackEnd(DbfTable& t, WholeFile& w) {
   if (!w.temporary) return 0;  // packed in place
   if (WholeCommit(w) != 0) {
     t.failed = 1;
-    _dbfPacked(t);
+    firstRecordAfterPack(t);
     return RC_WRITE_FAILED;
   }
   // The handle takes the packed file.
   if (dbfOpen(t, std::string(t.filename)) != 0) return RC_WRITE_FAILED;
   t.modified = 1;
-  _dbfPacked(t);
+  firstRecordAfterPack(t);
   return 0;
 }
 
@@ -508,12 +508,12 @@ int dbfGetRaw(DbfTable& t, int r, std::string& bytes) {
 void dbfForget(DbfTable& t) {
   if (!t.fp) return;
   fcForget(*t.cache, fileno(t.fp.get()));
-  _dbfSyncRmax(t);
+  syncRecordCount(t);
 }
 
 int dbfRecCount(DbfTable& t) {
   if (!t.fp) return 0;
-  _dbfSyncRmax(t);
+  syncRecordCount(t);
   return t.rmax;
 }
 
@@ -586,7 +586,7 @@ double leadingNumber(const std::string& s) {
 // without a leading zero, the point and exactly the decimals, and at most 15
 // significant digits (so that the double read from it gives the same digits back).
 // A number copied from a field of the same width and decimals is such a text.
-static bool _isFieldNum(const std::string& s, int width, int decimals) {
+static bool isFieldNumberText(const std::string& s, int width, int decimals) {
   const size_t n = s.size();
   if (n != static_cast<size_t>(width)) return false;
   auto digit = [&](size_t i) { return i < n && s[i] >= '0' && s[i] <= '9'; };
@@ -614,7 +614,7 @@ static bool _isFieldNum(const std::string& s, int width, int decimals) {
 // "*"s when the number with all its decimals does not fit. A number is never cut
 // to fewer decimals or digits, which would store another value.
 static std::string numText(const std::string& value, int width, int decimals) {
-  if (_isFieldNum(value, width, decimals)) return value;
+  if (isFieldNumberText(value, width, decimals)) return value;
   double x = leadingNumber(value);
   std::string s = std::isfinite(x) ? fixedText(x, width, decimals) : std::string();
   if (s.empty() || s.size() > static_cast<size_t>(width)) return std::string(static_cast<size_t>(width), '*');

@@ -314,7 +314,7 @@ static int startDescent(NdxFile& h) {
   return h.root;
 }
 
-static int _find(NdxFile& h, const std::string& s, int n) {
+static int findKey(NdxFile& h, const std::string& s, int n) {
   const int il = h.itmlen;
   int pno = startDescent(h);
   for (;;) {
@@ -347,7 +347,7 @@ static int _find(NdxFile& h, const std::string& s, int n) {
   }
 }
 
-static int _fwd(NdxFile& h) {
+static int stepForward(NdxFile& h) {
   if (h.walkdir != 1) {
     newWalk(h);
     h.walkdir = 1;
@@ -371,7 +371,7 @@ static int _fwd(NdxFile& h) {
   }
 }
 
-static int _bak(NdxFile& h) {
+static int stepBack(NdxFile& h) {
   if (h.walkdir != -1) {
     newWalk(h);
     h.walkdir = -1;
@@ -398,7 +398,7 @@ static int _bak(NdxFile& h) {
   }
 }
 
-static int _top(NdxFile& h) {
+static int gotoFirst(NdxFile& h) {
   int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, 0) != 0) return -2;
@@ -410,7 +410,7 @@ static int _top(NdxFile& h) {
       }
       // An empty leaf is the first leaf only when nothing follows it; step on
       // in case entries do.
-      int r = _fwd(h);
+      int r = stepForward(h);
       return r > 0 ? r : -2;
     }
     if (pll(nd, 0) == 0) return entryRno(h, 0);
@@ -418,7 +418,7 @@ static int _top(NdxFile& h) {
   }
 }
 
-static int _bottom(NdxFile& h) {
+static int gotoLast(NdxFile& h) {
   int pno = startDescent(h);
   for (;;) {
     if (enter(h, pno, h.node.n) != 0) return -1;
@@ -431,7 +431,7 @@ static int _bottom(NdxFile& h) {
     if (nd.n == 0) {
       // A right-most leaf emptied by deletes stays in the tree: the last entry
       // then lies before it.
-      int r = _bak(h);
+      int r = stepBack(h);
       return r > 0 ? r : -1;
     }
     curIno(h) = nd.n - 1;
@@ -440,20 +440,20 @@ static int _bottom(NdxFile& h) {
   }
 }
 
-static int _findRno(NdxFile& h, int r, const std::string& k) {
-  if (_find(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
+static int findEntry(NdxFile& h, int r, const std::string& k) {
+  if (findKey(h, k, kNdxMaxKey) < 1) return h.bad ? -1 : 2;
   for (;;) {
     Node& nd = h.node;
     int i = curIno(h);
     if (rnoOf(nd, i) == r) return 0;
     if (cmpKey(h, k, keyOf(nd, i), kNdxMaxKey) != 0) return 1;
-    if (_fwd(h) < 0) return h.bad ? -1 : 2;
+    if (stepForward(h) < 0) return h.bad ? -1 : 2;
   }
 }
 
 // ---- open, create, close ----
 
-int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int width) {
+int ndxMakeFile(const std::string& fn, const std::string& expr, char ktype, int width) {
   int keylen = ktype == 'N' ? 6 : ktype == 'C' ? width : 0;
   if (static_cast<int>(expr.size()) >= kNdxMaxExpr || keylen < 1 || keylen > kNdxMaxKey) return -99;
   std::string name = FnExtDflt(fn, ".ndx");
@@ -476,7 +476,7 @@ int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int wid
   return 0;
 }
 
-int _ndxOpen(NdxFile& h, const std::string& fn) {
+int ndxOpenFile(NdxFile& h, const std::string& fn) {
   ndxClose(h);
   std::string name = FnExtDflt(fn, ".ndx");
   bool readonly = false;
@@ -518,7 +518,7 @@ int ndxKeyCode(const std::string& expr, KeyCodeRef& code) {
 }
 
 int ndxOpen(NdxFile& h, const std::string& fn) {
-  int rc = _ndxOpen(h, fn);
+  int rc = ndxOpenFile(h, fn);
   if (rc == 0) {
     // The key expression comes from the file: it is run for every key, so one that
     // could do more than compute a key is refused here.
@@ -535,7 +535,7 @@ int ndxOpen(NdxFile& h, const std::string& fn) {
 
 int ndxCreate(NdxFile& h, const std::string& fn, const std::string& expr, char ktype, int width) {
   ndxClose(h);
-  int rc = _ndxMake(fn, expr, ktype, width);
+  int rc = ndxMakeFile(fn, expr, ktype, width);
   if (rc == 0) rc = ndxOpen(h, fn);
   if (dbg >= 2) dbReport("ndxCreate fn=[%s] result=%d\n", fn.c_str(), rc);
   return rc;
@@ -597,38 +597,33 @@ int ndxTop(NdxFile& h) {
   if (dbg >= 2) dbReport("ndxTop\n");
   if (!h.fp) return traced("ndxTop", -1);
   if (!fresh(h)) return traced("ndxTop", -2);
-  return traced("ndxTop", _top(h));
+  return traced("ndxTop", gotoFirst(h));
 }
 
-int ndxBottom(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxBottom\n");
-  if (!fresh(h)) return traced("ndxBottom", -1);
-  return traced("ndxBottom", _bottom(h));
+// A move through the tree, traced: -1 when the handle is not ready for it.
+static int tracedMove(NdxFile& h, const char* what, bool (*ready)(NdxFile&), int (*move)(NdxFile&)) {
+  if (dbg >= 2) dbReport("%s\n", what);
+  if (!ready(h)) return traced(what, -1);
+  return traced(what, move(h));
 }
 
-int ndxFwd(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxFwd\n");
-  if (!usable(h)) return traced("ndxFwd", -1);
-  return traced("ndxFwd", _fwd(h));
-}
+static bool usableToMove(NdxFile& h) { return usable(h); }
 
-int ndxBak(NdxFile& h) {
-  if (dbg >= 2) dbReport("ndxBak\n");
-  if (!usable(h)) return traced("ndxBak", -1);
-  return traced("ndxBak", _bak(h));
-}
+int ndxBottom(NdxFile& h) { return tracedMove(h, "ndxBottom", fresh, gotoLast); }
+int ndxFwd(NdxFile& h) { return tracedMove(h, "ndxFwd", usableToMove, stepForward); }
+int ndxBak(NdxFile& h) { return tracedMove(h, "ndxBak", usableToMove, stepBack); }
 
 int ndxFind(NdxFile& h, int len, const std::string& text) {
   if (dbg >= 2) dbReport("ndxFind len=%d val=[%s]\n", len, text.c_str());
   if (!fresh(h)) return traced("ndxFind", -1);
   std::string s = h.ktype == 'N' ? formatkey(h, text) : text;
-  return traced("ndxFind", _find(h, s, len));
+  return traced("ndxFind", findKey(h, s, len));
 }
 
 int ndxFindRno(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) dbReport("ndxFindRno rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxFindRno", -1);
-  return traced("ndxFindRno", _findRno(h, rno, formatkey(h, text)));
+  return traced("ndxFindRno", findEntry(h, rno, formatkey(h, text)));
 }
 
 // Positions where a new entry with key k goes: after every entry with an equal
@@ -723,14 +718,14 @@ static int insert(NdxFile& h, int r, const std::string& k, bool& split) {
 
 // The position ends on the new entry. After a split the entry is found again: it
 // is the last of its key, just before the place a further equal key would go.
-static int _add(NdxFile& h, int r, const std::string& k) {
+static int insertEntry(NdxFile& h, int r, const std::string& k) {
   bool split = false;
   int rc = insert(h, r, k, split);
   if ((split || rc == RC_WRITE_FAILED) && !h.bad) trimToPages(h);
   if (rc != 0) return rc == RC_WRITE_FAILED ? RC_WRITE_FAILED : RC_FAIL;
   if (split) {
     if (static_cast<int>(h.seen.size()) < h.pages) h.seen.resize(static_cast<size_t>(h.pages), 0u);
-    if (afterEqual(h, k) != 0 || _bak(h) != r) return h.bad ? -1 : 0;
+    if (afterEqual(h, k) != 0 || stepBack(h) != r) return h.bad ? -1 : 0;
   }
   return 0;
 }
@@ -739,13 +734,13 @@ int ndxAdd(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) dbReport("ndxAdd rno=%d val=[%s]\n", rno, text.c_str());
   if (rno < 1 || rno > 65535 || !fresh(h)) return traced("ndxAdd", -1);
   if (h.readonly) return traced("ndxAdd", RC_WRITE_FAILED);
-  int rc = _add(h, rno, formatkey(h, text));
+  int rc = insertEntry(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxAdd", rc);
 }
 
-static int _del(NdxFile& h, int r, const std::string& k) {
-  if (_findRno(h, r, k) != 0) return -1;
+static int removeEntry(NdxFile& h, int r, const std::string& k) {
+  if (findEntry(h, r, k) != 0) return -1;
   Node& nd = h.node;
   int i = curIno(h);
   bool wasLast = i == nd.n - 1;
@@ -778,7 +773,7 @@ int ndxDel(NdxFile& h, int rno, const std::string& text) {
   if (dbg >= 2) dbReport("ndxDel rno=%d val=[%s]\n", rno, text.c_str());
   if (!fresh(h)) return traced("ndxDel", -1);
   if (h.readonly) return traced("ndxDel", RC_WRITE_FAILED);
-  int rc = _del(h, rno, formatkey(h, text));
+  int rc = removeEntry(h, rno, formatkey(h, text));
   h.walkdir = 0;
   return traced("ndxDel", rc);
 }

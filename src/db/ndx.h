@@ -45,7 +45,7 @@ struct NdxFile {
   int depth = 0;
   std::vector<int> nno, ino;
   Node node;   // the page of the deepest level
-  KeyCodeRef code;  // the key expression, compiled at open (none when opened by _ndxOpen)
+  KeyCodeRef code;  // the key expression, compiled at open (none when opened by ndxOpenFile)
   // Damage detection: set once the file shows an inconsistency; every later call
   // that needs the tree then fails.
   int bad = 0;
@@ -105,5 +105,5 @@ std::string formatkey(const NdxFile& h, const std::string& text);
 
 // The file layer beneath ndxCreate and ndxOpen, without compiling the key
 // expression: writes a new empty index file, and opens one.
-int _ndxMake(const std::string& fn, const std::string& expr, char ktype, int width);
-int _ndxOpen(NdxFile& h, const std::string& fn);
+int ndxMakeFile(const std::string& fn, const std::string& expr, char ktype, int width);
+int ndxOpenFile(NdxFile& h, const std::string& fn);

@@ -26,7 +26,7 @@ int is_notDelim(std::string_view s, std::string_view delim) {
 
 // Passes over blanks and tabs, but never over the delimiter: a blank or a tab may
 // be the delimiter itself.
-static size_t _skipBlanks(std::string_view line, size_t p, std::string_view delim) {
+static size_t skipBlanks(std::string_view line, size_t p, std::string_view delim) {
   while (p < line.size() && (line[p] == ' ' || line[p] == '\t') && line.substr(p, delim.size()) != delim) ++p;
   return p;
 }
@@ -36,13 +36,13 @@ int getCSV(std::string_view line, std::string_view delim, int max, std::vector<s
   size_t p = 0;
   int count = 0;
   while (count < max && p < line.size()) {
-    p = _skipBlanks(line, p, delim);
+    p = skipBlanks(line, p, delim);
     std::string_view rest = line.substr(p);
     int n = is_string(rest);
     if (n == 0) n = is_notDelim(rest, delim);
     out.emplace_back(rest.substr(0, n));
     ++count;
-    p = _skipBlanks(line, p + n, delim);
+    p = skipBlanks(line, p + n, delim);
     // Anything but the delimiter after a piece ends the line's pieces.
     if (delim.empty() || line.substr(p, delim.size()) != delim) break;
     p += delim.size();

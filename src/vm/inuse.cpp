@@ -22,7 +22,7 @@ static bool setName(int opt) { return g_optval[opt] && !g_optval[opt]->empty(); 
 // True when the use is the one the writer may rewrite; table: the areas that
 // hold the selected area's table.
 static bool allowed(const DbUse& u, InUseAllow allow, const std::vector<DbUse>& table) {
-  if (allow == InUseAllow::OwnTable) return u.slot < 0 && u.area == _area;
+  if (allow == InUseAllow::OwnTable) return u.slot < 0 && u.area == selectedArea;
   if (allow != InUseAllow::TableIndexes || u.slot < 0) return false;
   for (const DbUse& t : table)
     if (t.slot < 0 && t.area == u.area) return true;

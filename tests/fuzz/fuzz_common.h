@@ -104,7 +104,7 @@ inline const std::map<std::string, std::string>& fixture() {
   }
   dbfClose(t);
   NdxFile h;
-  if (_ndxMake("PN", "NAME", 'C', 10) != 0 || ndxOpen(h, "PN") != 0) std::abort();
+  if (ndxMakeFile("PN", "NAME", 'C', 10) != 0 || ndxOpen(h, "PN") != 0) std::abort();
   int r = 0;
   for (const char* row : rows) ndxAdd(h, ++r, std::string(row + 1, 10));
   ndxClose(h);

@@ -34,7 +34,7 @@ static void table(const std::string& name, int records) {
 }
 
 static void index(const std::string& name, char type, int width, int entries) {
-  if (_ndxMake(name, type == 'N' ? "AMOUNT" : "NAME", type, width) != 0) return;
+  if (ndxMakeFile(name, type == 'N' ? "AMOUNT" : "NAME", type, width) != 0) return;
   NdxFile h;
   if (ndxOpen(h, name) != 0) return;
   for (int i = 1; i <= entries; ++i)

@@ -126,12 +126,12 @@ TEST(WorkArea, WritingProtocol) {
   MakePeople("T", {"a", "b"});
   ASSERT_EQ(dbOpen(-1, "T"), 0);
   dbRepl0(-1);
-  ASSERT_TRUE(_row0.has_value());
-  EXPECT_EQ(*_row0, " a      1.0");
+  ASSERT_TRUE(beforeImage.has_value());
+  EXPECT_EQ(*beforeImage, " a      1.0");
   dbSetVal(-1, 0, "\"O\"\"N\"");  // unquoted: O"N
   dbSetVal(-1, 1, "12.25,N,5,2");
   dbReplace(-1);
-  EXPECT_FALSE(_row0.has_value());
+  EXPECT_FALSE(beforeImage.has_value());
   dbSkipTo(-1, 2);
   dbSkipTo(-1, 1);
   EXPECT_EQ(dbRow(-1), " O\"N   12.2");
@@ -154,7 +154,7 @@ TEST(WorkArea, WritingProtocol) {
   EXPECT_EQ(dbEOF(-1), 0);
   dbRepl0(-1);
   EXPECT_EQ(dbRemove(-1), 0);
-  EXPECT_FALSE(_row0.has_value());
+  EXPECT_FALSE(beforeImage.has_value());
   EXPECT_EQ(dbPack(-1), 0);
   EXPECT_EQ(dbRMAX(-1), 1);
   EXPECT_EQ(dbVal(-1, 0), "copy  ");

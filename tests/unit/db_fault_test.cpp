@@ -134,7 +134,7 @@ TEST(WriteFaults, IndexInsertNeedingASplitFailsBeforeChangingAnyPage) {
   // Which insert splits a leaf for the second time (the first split made the root).
   int split = 0;
   {
-    ASSERT_EQ(_ndxMake("S", "NAME", 'C', 5), 0);
+    ASSERT_EQ(ndxMakeFile("S", "NAME", 'C', 5), 0);
     NdxFile h;
     ASSERT_EQ(ndxOpen(h, "S"), 0);
     int splits = 0;
@@ -145,7 +145,7 @@ TEST(WriteFaults, IndexInsertNeedingASplitFailsBeforeChangingAnyPage) {
     }
     ndxClose(h);
   }
-  ASSERT_EQ(_ndxMake("K", "NAME", 'C', 5), 0);
+  ASSERT_EQ(ndxMakeFile("K", "NAME", 'C', 5), 0);
   NdxFile h;
   ASSERT_EQ(ndxOpen(h, "K"), 0);
   for (int i = 1; i < split; ++i) ASSERT_EQ(ndxAdd(h, i, key(i)), 0);

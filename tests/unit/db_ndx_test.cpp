@@ -21,8 +21,8 @@ int U16(const std::string& b, size_t at) {
 
 // An open index over a new file, without a compiled key expression.
 void MakeOpen(NdxFile& h, const std::string& fn, char type, int width, const std::string& expr = "NAME") {
-  ASSERT_EQ(_ndxMake(fn, expr, type, width), 0);
-  ASSERT_EQ(_ndxOpen(h, fn), 0);
+  ASSERT_EQ(ndxMakeFile(fn, expr, type, width), 0);
+  ASSERT_EQ(ndxOpenFile(h, fn), 0);
 }
 
 std::string Key(int i) {  // distinct keys that sort as i does
@@ -113,8 +113,8 @@ std::vector<std::pair<std::string, int>> CheckTree(const NdxFile& h, bool& ok, s
 
 TEST(Ndx, NewFileIsHeaderAndEmptyRoot) {
   TempDir t;
-  ASSERT_EQ(_ndxMake("names", "UPPER(NAME)", 'C', 10), 0);
-  ASSERT_EQ(_ndxMake("nums.ndx", "AGE", 'N', 3), 0);
+  ASSERT_EQ(ndxMakeFile("names", "UPPER(NAME)", 'C', 10), 0);
+  ASSERT_EQ(ndxMakeFile("nums.ndx", "AGE", 'N', 3), 0);
   std::string c = ReadFile("names.ndx"), n = ReadFile("nums.ndx");
   ASSERT_EQ(c.size(), 1024u);
   ASSERT_EQ(n.size(), 1024u);
@@ -133,7 +133,7 @@ TEST(Ndx, NewFileIsHeaderAndEmptyRoot) {
   EXPECT_EQ(n[9], 8);
 
   NdxFile h;
-  ASSERT_EQ(_ndxOpen(h, "names"), 0);
+  ASSERT_EQ(ndxOpenFile(h, "names"), 0);
   EXPECT_EQ(ndxGetFn(h), "names.ndx");
   EXPECT_EQ(ndxGetExpr(h), "UPPER(NAME)");
   EXPECT_EQ(h.keylen, 10);
@@ -150,14 +150,14 @@ TEST(Ndx, NewFileIsHeaderAndEmptyRoot) {
 
 TEST(Ndx, CreateAndOpenRefuseBadKeysAndFiles) {
   TempDir t;
-  EXPECT_EQ(_ndxMake("a", std::string(502, 'X'), 'C', 10), -99);
-  EXPECT_EQ(_ndxMake("a", "X", 'C', 0), -99);
-  EXPECT_EQ(_ndxMake("a", "X", 'C', 101), -99);
-  EXPECT_EQ(_ndxMake("a", "X", 'L', 1), -99);
-  EXPECT_EQ(_ndxMake("nodir/a", "X", 'C', 5), -1);
-  EXPECT_EQ(_ndxMake("a", std::string(501, 'X'), 'C', 100), 0);
+  EXPECT_EQ(ndxMakeFile("a", std::string(502, 'X'), 'C', 10), -99);
+  EXPECT_EQ(ndxMakeFile("a", "X", 'C', 0), -99);
+  EXPECT_EQ(ndxMakeFile("a", "X", 'C', 101), -99);
+  EXPECT_EQ(ndxMakeFile("a", "X", 'L', 1), -99);
+  EXPECT_EQ(ndxMakeFile("nodir/a", "X", 'C', 5), -1);
+  EXPECT_EQ(ndxMakeFile("a", std::string(501, 'X'), 'C', 100), 0);
 
-  ASSERT_EQ(_ndxMake("good", "NAME", 'C', 10), 0);
+  ASSERT_EQ(ndxMakeFile("good", "NAME", 'C', 10), 0);
   std::string good = ReadFile("good.ndx");
   auto patched = [&](size_t at, int v) {
     std::string b = good;
@@ -179,7 +179,7 @@ TEST(Ndx, CreateAndOpenRefuseBadKeysAndFiles) {
                {"good", 0}};
   for (const Case& c : cases) {
     NdxFile h;
-    EXPECT_EQ(_ndxOpen(h, c.fn), c.rc) << c.fn;
+    EXPECT_EQ(ndxOpenFile(h, c.fn), c.rc) << c.fn;
     EXPECT_EQ(h.fp != nullptr, c.rc == 0) << c.fn;
   }
 }
@@ -213,7 +213,7 @@ TEST(Ndx, FirstSplitMakesRootOnPageThree) {
   EXPECT_EQ(Forward(h), all);
   // Reopening reads the new root from the header.
   ndxClose(h);
-  ASSERT_EQ(_ndxOpen(h, "s"), 0);
+  ASSERT_EQ(ndxOpenFile(h, "s"), 0);
   EXPECT_EQ(h.root, 3);
   EXPECT_EQ(h.pages, 4);
   EXPECT_EQ(ndxFind(h, 100, Key(30) + "    "), 30);
@@ -407,7 +407,7 @@ TEST(Ndx, HeldBuildWritesTheWholeTreeAtClose) {
   int pages = h.pages;
   ASSERT_EQ(ndxClose(h), 0);
   EXPECT_EQ(ReadFile("h.ndx").size(), static_cast<size_t>(pages) * 512);
-  ASSERT_EQ(_ndxOpen(h, "h"), 0);
+  ASSERT_EQ(ndxOpenFile(h, "h"), 0);
   bool ok = false;
   std::string why;
   auto entries = CheckTree(h, ok, why);
@@ -538,7 +538,7 @@ TEST(Ndx, DamagedTreesAreReportedNotFollowed) {
   for (const Case& c : cases) {
     WriteFile(std::string(c.name) + ".ndx", c.bytes);
     NdxFile h;
-    ASSERT_EQ(_ndxOpen(h, c.name), 0) << c.name;
+    ASSERT_EQ(ndxOpenFile(h, c.name), 0) << c.name;
     std::vector<int> fwd = Forward(h), bak = Backward(h);
     EXPECT_LE(fwd.size(), 37u) << c.name;
     EXPECT_LE(bak.size(), 37u) << c.name;
@@ -610,7 +610,7 @@ TEST(Ndx, RandomDamageNeverCrashesOrLoops) {
     }
     WriteFile("bad.ndx", bad);
     NdxFile h;
-    if (_ndxOpen(h, "bad") != 0) continue;
+    if (ndxOpenFile(h, "bad") != 0) continue;
     size_t bound = static_cast<size_t>(h.pages) * (h.maxitms + 1);
     EXPECT_LE(Forward(h).size(), bound);
     EXPECT_LE(Backward(h).size(), bound);
