@@ -6,11 +6,11 @@ std::optional<std::string> errmsg;
 StopCause g_stopCause = STOP_NONE;
 int g_quit = 0;
 
-static unsigned raised = 0;
+unsigned g_errorsRaised = 0;
 
 int SetErr(const std::string& message, const std::string& detail) {
   if (g_stopCause != STOP_NONE) return -1;
-  ++raised;
+  ++g_errorsRaised;
   if (errnum != 0) return -1;
   errmsg = message + " " + detail;
   errnum = 1;
@@ -18,7 +18,7 @@ int SetErr(const std::string& message, const std::string& detail) {
 }
 
 void SetErrShown() {
-  ++raised;
+  ++g_errorsRaised;
   errnum = 1;
 }
 
@@ -30,12 +30,10 @@ void ErrClear() {
 void SynErr(const std::string& detail) { SetErr("*** SYNTAX ERROR ***", detail); }
 void ArgErr(const std::string& usage) { SetErr("ARG ERROR", usage); }
 
-unsigned ErrMark() { return raised; }
-
-ErrScope::ErrScope() : mark(raised), num(errnum), msg(errmsg) {}
+ErrScope::ErrScope() : mark(g_errorsRaised), num(errnum), msg(errmsg) {}
 
 ErrScope::~ErrScope() {
-  raised = mark;
+  g_errorsRaised = mark;
   errnum = num;
   errmsg = std::move(msg);
 }

@@ -29,7 +29,9 @@ void ArgErr(const std::string& usage);   // "ARG ERROR" with the function's usag
 // Every error raised counts, also one refused because another was pending: a
 // run or a compile begun while an error is pending (an index key computed after
 // a failed write) still stops at its own first error and can tell it happened.
-unsigned ErrMark();
+// (g_errorsRaised: the count; the run loop reads it at every step.)
+extern unsigned g_errorsRaised;
+inline unsigned ErrMark() { return g_errorsRaised; }
 inline bool ErrSince(unsigned mark) { return ErrMark() != mark; }
 
 // Errors raised while an ErrScope lives stay inside it: when it ends, the error
