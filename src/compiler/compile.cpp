@@ -162,7 +162,9 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
       fail("");
       return -1;
     }
-    tk = Tokens();
+    // Emptied rather than replaced: the next line reuses the arrays' storage.
+    tk.typ.clear();
+    tk.txt.clear();
     for (std::string& ins : codeLines(str_replace(code, ":*\n", marker))) {
       if (static_cast<int>(steps.size()) < max) steps.push_back(std::move(ins));
     }

@@ -56,6 +56,9 @@ struct Rule {
   std::span<const Alt> alts;
   bool memo = false;  // free of block operations: results may be reused at a position
   std::span<const Alt> (*lazy)() = nullptr;  // alternatives assembled at first use
+  // Many alternatives that mostly open with a word: only those whose first word can be
+  // the token at the position are tried (still in their order), found through an index.
+  bool byWord = false;
 };
 
 // Marks a rule free of block operations, whose result at a position is kept for

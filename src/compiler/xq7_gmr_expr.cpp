@@ -91,7 +91,7 @@ static const Alt factor_alts[] = {
     {{L("&"), T(TK_ID)}, "PUSH $1\nPUSH 1\nGETV\n=EVAL()\n"},
     {{R(lval)}, "$0GETV\n"},
 };
-const Rule factor{"factor", factor_alts, kMemo};
+const Rule factor{"factor", factor_alts, kMemo, nullptr, true};
 
 // A name reference: the name, the subscripts, the number of parts.
 static const Alt lval_alts[] = {
