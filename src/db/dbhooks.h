@@ -17,7 +17,7 @@ constexpr int kMaxKeyText = 102;
 
 // What a key is computed for. Entry: to find, add or drop the entry of a record
 // in an open index. Build: to fill an index being built, where a logical value
-// gives an empty key and a string is cut to size before it is unquoted.
+// gives an empty key. Both cut a string to size after it is unquoted.
 enum class KeyUse { Entry, Build };
 
 struct DbHooks {
