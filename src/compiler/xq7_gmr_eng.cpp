@@ -232,18 +232,20 @@ struct WordIndex {
 };
 
 static bool opensWithLiteral(const Alt& a) { return a.els[0].kind == E_LIT; }
+// The literals are upper case already.
+static std::string literalKey(const Alt& a) { return std::string(a.els[0].text).substr(0, kKeyLen); }
 
 static WordIndex buildIndex(std::span<const Alt> alts) {
   WordIndex ix;
   ix.all = alts;
   for (const Alt& a : alts)
-    if (opensWithLiteral(a)) ix.byKey.try_emplace(std::string(a.els[0].text).substr(0, kKeyLen));
+    if (opensWithLiteral(a)) ix.byKey.try_emplace(literalKey(a));
   for (const Alt& a : alts) {
-    if (!opensWithLiteral(a)) {
+    if (opensWithLiteral(a)) {
+      ix.byKey[literalKey(a)].push_back(&a);
+    } else {
       ix.others.push_back(&a);
       for (auto& [key, list] : ix.byKey) list.push_back(&a);
-    } else {
-      ix.byKey[std::string(a.els[0].text).substr(0, kKeyLen)].push_back(&a);
     }
   }
   return ix;
