@@ -4,11 +4,14 @@
 # and their ratio are printed, one line per work; then how each table work grows when
 # the table doubles (8,192 to 65,535 records) and the peak memory of SORT and INDEX
 # ON. The machine may be shared and noisy: compare ratios, not absolute times.
-# Usage: bench/compare.sh [build folder]   (default: build; RUNS=n to change the runs)
+# Usage: bench/compare.sh [build folder]   (default: build; RUNS=n to change the runs;
+# ONLY=text runs just the works whose label holds text, on the 65,535-record table,
+# e.g. ONLY=FINDs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${RUNS:-5}
+only=${ONLY:-}
 for tool in sqlite3 python3; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed (scripts/deps.sh installs it)" >&2; exit 1; }
 done
@@ -63,12 +66,15 @@ make_tables() {
 time1() { python3 "$here/run1.py" "$@"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+wanted() { [[ -z $only || $1 == *"$only"* ]]; }
+
 # Each side of a work is a preparation (untimed, run before every timed run) and a
 # command with its standard input. pair LABEL AGAINST XPREP XCMD OPREP OIN OCMD [OUT]:
 # runs both alternately and prints the line; medians land in $x_med and $o_med, peak
 # memory in $x_mem and $o_mem.
 pair() {
   local label=$1 against=$2 xprep=$3 xcmd=$4 oprep=$5 oin=$6 ocmd=$7 out=${8:-/dev/null}
+  wanted "$label" || return 0
   : > x.times
   : > o.times
   for ((i = 0; i < runs; i++)); do
@@ -120,12 +126,14 @@ setup_work() {
 
 echo "Generating the tables (8,192 to 65,535 records) ..."
 sizes=(8192 16384 32768 65535)
+[ -z "$only" ] || sizes=(65535)
 for n in "${sizes[@]}"; do make_tables "$n"; done
 
 printf '\n%-34s %8s %8s %8s  %s\n' "work (65,535 records)" "XQ7 s" "other s" "ratio" "against"
 declare -A mem
 for entry in "${works[@]}"; do
   setup_work 65535 "$entry"
+  wanted "$label" || continue
   pair "$label" sqlite3 "$xprep" "$xq7 w" "$oprep" w.sql "sqlite3 w.db" "$out"
   case $entry in
     SORT*) mem[SORT]="$x_mem $o_mem" ;;
@@ -175,6 +183,8 @@ while i < 100000:
 print(n)
 EOF
 pair "string loop (100,000 strings)" python3 ":" "$xq7 strings" ":" /dev/null "python3 strings.py"
+
+[ -z "$only" ] || exit 0
 
 # Growth: the XQ7 side of each table work at the four sizes, which take turns within
 # each run, so that a change in the machine's load falls on all of them alike.

@@ -54,11 +54,17 @@ static int preprocess(int count, std::vector<std::string>& lines) {
   return open >= 0 ? -2 : 0;
 }
 
-// Splits generated code at its line ends into instructions.
-static std::vector<std::string> codeLines(std::string code) {
-  rm_nl(code);
-  if (code.empty()) return {};
-  return split(code, "\n");
+// Appends the instructions of generated code, one for each of its lines, while the
+// program holds fewer than max.
+static void appendCode(std::string_view code, int max, Steps& steps) {
+  while (!code.empty() && (code.back() == '\r' || code.back() == '\n')) code.remove_suffix(1);
+  if (code.empty()) return;
+  for (size_t from = 0;;) {
+    size_t end = code.find('\n', from);
+    if (static_cast<int>(steps.size()) < max) steps.push_back(std::string(code.substr(from, end - from)));
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+  }
 }
 
 void fail(const std::string& text) {
@@ -162,10 +168,10 @@ int doCompile(int markers, int count, std::vector<std::string>& lines, int max, 
       fail("");
       return -1;
     }
-    tk = Tokens();
-    for (std::string& ins : codeLines(str_replace(code, ":*\n", marker))) {
-      if (static_cast<int>(steps.size()) < max) steps.push_back(std::move(ins));
-    }
+    // Emptied rather than replaced: the next line reuses the arrays' storage.
+    tk.typ.clear();
+    tk.txt.clear();
+    appendCode(str_replace(code, ":*\n", marker), max, steps);
     if (static_cast<int>(steps.size()) >= max) {
       SetErr("OUT OF MEMORY", "");
       return 1;
@@ -206,10 +212,7 @@ int doEval(const std::string& text, int max, Steps& steps) {
   std::string code;
   if (!lrexpr(pos, tk, code) || ErrSince(errs)) return 1;
   if (pos < static_cast<int>(tk.txt.size())) return -1;
-  for (std::string& ins : codeLines(code)) {
-    if (static_cast<int>(steps.size()) >= max) break;
-    steps.push_back(std::move(ins));
-  }
+  appendCode(code, max, steps);
   if (static_cast<int>(steps.size()) >= max) {
     SetErr("OUT OF MEMORY", "");
     return 1;

@@ -31,7 +31,7 @@ static std::span<const Alt> statementOrder() {
   }();
   return order;
 }
-const Rule statement{"statement", {}, false, statementOrder};
+const Rule statement{"statement", {}, false, statementOrder, kByWord};
 
 static const Alt any_alts[] = {
     {{T(TK_ID)}, "$0"}, {{T(TK_NUM)}, "$0"}, {{T(TK_KW)}, "$0"}, {{L("-")}, "$0"}, {{L("/")}, "$0"},

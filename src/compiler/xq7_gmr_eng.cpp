@@ -1,10 +1,14 @@
 // The parser engine: matching the element rows of the rule tables, expanding the
 // result templates, and the compile-time block stack that pairs IF, DO WHILE and
 // DO CASE with their ends and names their labels.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "compiler/compile.h"
 #include "compiler/xq7_gmr.h"
@@ -102,8 +106,30 @@ struct Matched {
   int from[kMaxEls] = {}, to[kMaxEls] = {};
 };
 
-static std::string expand(const char* act, const Matched& m, const Tokens& t) {
-  std::string out;
+// One Matched for each depth of alternatives being matched, kept between parses so
+// that the texts keep their storage. A deque: growing it leaves the others in place.
+static std::deque<Matched> matchedPool;
+static size_t matchDepth = 0;
+
+// The Matched of the alternative about to be matched, holding what the last one at
+// this depth left (matchAlt empties each element as it reaches it); given back on leaving.
+class MatchedLease {
+ public:
+  MatchedLease() {
+    if (matchDepth == matchedPool.size()) matchedPool.emplace_back();
+    m_ = &matchedPool[matchDepth++];
+  }
+  ~MatchedLease() { --matchDepth; }
+  MatchedLease(const MatchedLease&) = delete;
+  MatchedLease& operator=(const MatchedLease&) = delete;
+  Matched& get() { return *m_; }
+
+ private:
+  Matched* m_;
+};
+
+static void expand(const char* act, const Matched& m, const Tokens& t, std::string& out) {
+  out.clear();
   for (const char* p = act; *p; ++p) {
     if ((*p == '$' || *p == '#' || *p == '@') && p[1] >= '0' && p[1] < '0' + kMaxEls) {
       int k = p[1] - '0';
@@ -116,10 +142,11 @@ static std::string expand(const char* act, const Matched& m, const Tokens& t) {
       directive(std::string(p + 1, end), out);
       p = end;
     } else {
-      out += *p;
+      size_t plain = std::strcspn(p + 1, "$#@{");
+      out.append(p, plain + 1);
+      p += plain;
     }
   }
-  return out;
 }
 
 static int matchToken(int type, int& pos, const Tokens& t, std::string& out) {
@@ -143,9 +170,13 @@ static int repeat(const Rule& r, int& pos, const Tokens& t, std::string& out) {
 
 static int matchAlt(const Alt& a, int& pos, const Tokens& t, std::string& out) {
   int start = pos;
-  Matched m;
-  for (int i = 0; i < kMaxEls && a.els[i].kind != E_END; ++i) {
+  MatchedLease lease;
+  Matched& m = lease.get();
+  int i = 0;
+  for (; i < kMaxEls && a.els[i].kind != E_END; ++i) {
     const El& e = a.els[i];
+    m.text[i].clear();
+    m.count[i] = 0;
     m.from[i] = pos;
     bool ok = true;
     switch (e.kind) {
@@ -171,35 +202,155 @@ static int matchAlt(const Alt& a, int& pos, const Tokens& t, std::string& out) {
     m.to[i] = pos;
   }
   if (a.nonempty && pos == start) return 0;
-  out = expand(a.act, m, t);
+  for (; i < kMaxEls; ++i) {
+    m.text[i].clear();
+    m.count[i] = m.from[i] = m.to[i] = 0;
+  }
+  expand(a.act, m, t, out);
   return 1;
 }
 
+// ---- the index by first word ----
+
+// A literal matches a token only when the token, upper-cased, has the literal's
+// first four letters (all of them, for a shorter literal): those letters are the key.
+constexpr size_t kKeyLen = 4;
+
+static std::string tokenKey(std::string_view token) {
+  std::string key(token.substr(0, kKeyLen));  // short: no allocation
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+struct WordIndex {
+  std::span<const Alt> all;
+  // For each key, the alternatives a token of that key may match, in their order:
+  // those opening with a literal of the key and those that open otherwise.
+  std::map<std::string, std::vector<const Alt*>, std::less<>> byKey;
+  std::vector<const Alt*> others;  // the alternatives not opening with a literal
+};
+
+static bool opensWithLiteral(const Alt& a) { return a.els[0].kind == E_LIT; }
+// The literals are upper case already.
+static std::string literalKey(const Alt& a) { return std::string(a.els[0].text).substr(0, kKeyLen); }
+
+static WordIndex buildIndex(std::span<const Alt> alts) {
+  WordIndex ix;
+  ix.all = alts;
+  for (const Alt& a : alts)
+    if (opensWithLiteral(a)) ix.byKey.try_emplace(literalKey(a));
+  for (const Alt& a : alts) {
+    if (opensWithLiteral(a)) {
+      ix.byKey[literalKey(a)].push_back(&a);
+    } else {
+      ix.others.push_back(&a);
+      for (auto& [key, list] : ix.byKey) list.push_back(&a);
+    }
+  }
+  return ix;
+}
+
+static const WordIndex& indexOf(const Rule& r) {
+  static std::map<const Rule*, WordIndex> indexes;
+  auto it = indexes.find(&r);
+  if (it == indexes.end()) it = indexes.emplace(&r, buildIndex(r.lazy ? r.lazy() : r.alts)).first;
+  return it->second;
+}
+
+static const std::vector<const Alt*>& candidates(const WordIndex& ix, int pos, const Tokens& t) {
+  if (tokType(pos, t) == TK_END) return ix.others;
+  auto it = ix.byKey.find(tokenKey(t.txt[pos]));
+  return it == ix.byKey.end() ? ix.others : it->second;
+}
+
+#ifndef NDEBUG
+// Every alternative left out must fail at its first element, so that the first one
+// to match is the same as when all are tried in order.
+static void checkLeftOut(const WordIndex& ix, const std::vector<const Alt*>& tried, int pos, const Tokens& t) {
+  std::string scratch;
+  for (const Alt& a : ix.all) {
+    if (std::find(tried.begin(), tried.end(), &a) != tried.end()) continue;
+    int at = pos;
+    if (!opensWithLiteral(a) || isMatch(a.els[0].text, at, t, scratch)) {
+      std::fprintf(stderr, "grammar: the word index leaves out a candidate alternative\n");
+      std::abort();
+    }
+  }
+}
+#endif
+
+static int matchFirst(const Rule& r, int& pos, const Tokens& t, std::string& out) {
+  if (!r.byWord) {
+    for (const Alt& a : r.lazy ? r.lazy() : r.alts)
+      if (matchAlt(a, pos, t, out)) return 1;
+    return 0;
+  }
+  const WordIndex& ix = indexOf(r);
+  const std::vector<const Alt*>& tried = candidates(ix, pos, t);
+#ifndef NDEBUG
+  checkLeftOut(ix, tried, pos, t);
+#endif
+  for (const Alt* a : tried)
+    if (matchAlt(*a, pos, t, out)) return 1;
+  return 0;
+}
+
+// ---- remembered results ----
+
+// The results of the remembering rules at one position during the current parse;
+// entries past used are spares whose texts keep their storage.
 struct Memo {
+  const Rule* rule;
   int ok, end;
   std::string text;
 };
-static std::map<std::pair<const Rule*, int>, Memo> memo;
+struct PosMemo {
+  std::vector<Memo> entries;
+  size_t used = 0;
+};
+static std::vector<PosMemo> memo;
 
-void NewParse() { memo.clear(); }
+void NewParse() {
+  for (PosMemo& at : memo) at.used = 0;
+}
+
+static const Memo* recalled(const Rule& r, int pos) {
+  if (pos < 0 || static_cast<size_t>(pos) >= memo.size()) return nullptr;
+  const PosMemo& at = memo[pos];
+  for (size_t i = 0; i < at.used; ++i)
+    if (at.entries[i].rule == &r) return &at.entries[i];
+  return nullptr;
+}
+
+static void remember(const Rule& r, int pos, int ok, int end, const std::string& text) {
+  if (pos < 0) return;
+  if (static_cast<size_t>(pos) >= memo.size()) memo.resize(pos + 1);
+  PosMemo& at = memo[pos];
+  if (at.used == at.entries.size()) at.entries.emplace_back();
+  Memo& e = at.entries[at.used++];
+  e.rule = &r;
+  e.ok = ok;
+  e.end = end;
+  if (ok)
+    e.text = text;
+  else
+    e.text.clear();
+}
 
 int Apply(const Rule& r, int& pos, const Tokens& t, std::string& out) {
   if (r.memo) {
-    auto it = memo.find({&r, pos});
-    if (it != memo.end()) {
-      if (it->second.ok) {
-        pos = it->second.end;
-        out = it->second.text;
+    if (const Memo* known = recalled(r, pos)) {
+      if (known->ok) {
+        pos = known->end;
+        out = known->text;
       }
-      return it->second.ok;
+      return known->ok;
     }
   }
   int at = pos;
-  int ok = 0;
-  for (const Alt& a : r.lazy ? r.lazy() : r.alts) {
-    if ((ok = matchAlt(a, pos, t, out))) break;
-  }
-  if (r.memo) memo[{&r, at}] = Memo{ok, pos, ok ? out : std::string()};
+  int ok = matchFirst(r, pos, t, out);
+  if (r.memo) remember(r, at, ok, pos, out);
   return ok;
 }
 

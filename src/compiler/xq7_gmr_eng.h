@@ -56,11 +56,16 @@ struct Rule {
   std::span<const Alt> alts;
   bool memo = false;  // free of block operations: results may be reused at a position
   std::span<const Alt> (*lazy)() = nullptr;  // alternatives assembled at first use
+  // Looked up by the token at the position: of the alternatives that open with a
+  // literal, only those the token can be are tried; the order stays as written.
+  bool byWord = false;
 };
 
 // Marks a rule free of block operations, whose result at a position is kept for
 // the rest of the parse: backtracking over nested expressions then stays linear.
 constexpr bool kMemo = true;
+// Marks a rule whose alternatives are looked up by the opening literal.
+constexpr bool kByWord = true;
 
 constexpr El L(const char* word) { return {E_LIT, word, 0, nullptr}; }
 constexpr El T(int type) { return {E_TOK, nullptr, type, nullptr}; }

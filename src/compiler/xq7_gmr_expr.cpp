@@ -11,7 +11,7 @@ static const Alt expr2_alts[] = {
     {{L(".AND."), R(cmp)}, "$1AND\n"},
     {{L(".OR."), R(cmp)}, "$1OR\n"},
 };
-static const Rule expr2{"expr2", expr2_alts, kMemo};
+static const Rule expr2{"expr2", expr2_alts, kMemo, nullptr, kByWord};
 
 static const Alt expr_alts[] = {
     {{R(cmp), Star(expr2)}, "$0$1"},
@@ -26,7 +26,7 @@ static const Alt cmp2_alts[] = {
     {{L(">"), R(addsub)}, "$1CMP GT\n"},
     {{L("="), R(addsub)}, "$1CMP EQ\n"},
 };
-static const Rule cmp2{"cmp2", cmp2_alts, kMemo};
+static const Rule cmp2{"cmp2", cmp2_alts, kMemo, nullptr, kByWord};
 
 static const Alt cmp_alts[] = {
     {{R(addsub), Opt(cmp2)}, "$0$1"},
@@ -37,7 +37,7 @@ static const Alt addsub2_alts[] = {
     {{L("+"), R(muldiv)}, "$1ADD\n"},
     {{L("-"), R(muldiv)}, "$1SUB\n"},
 };
-static const Rule addsub2{"addsub2", addsub2_alts, kMemo};
+static const Rule addsub2{"addsub2", addsub2_alts, kMemo, nullptr, kByWord};
 
 static const Alt addsub_alts[] = {
     {{R(muldiv), Star(addsub2)}, "$0$1"},
@@ -48,7 +48,7 @@ static const Alt muldiv2_alts[] = {
     {{L("*"), R(power)}, "$1MUL\n"},
     {{L("/"), R(power)}, "$1DIV\n"},
 };
-static const Rule muldiv2{"muldiv2", muldiv2_alts, kMemo};
+static const Rule muldiv2{"muldiv2", muldiv2_alts, kMemo, nullptr, kByWord};
 
 static const Alt muldiv_alts[] = {
     {{R(power), Star(muldiv2)}, "$0$1"},
@@ -67,7 +67,7 @@ static const Alt unary_alts[] = {
     {{L("+"), R(factor)}, "$1"},
     {{R(factor)}, "$0"},
 };
-const Rule unary{"unary", unary_alts, kMemo};
+const Rule unary{"unary", unary_alts, kMemo, nullptr, kByWord};
 
 static const Alt fun2_alts[] = {
     {{L(","), R(expr)}, "$1"},
@@ -91,7 +91,7 @@ static const Alt factor_alts[] = {
     {{L("&"), T(TK_ID)}, "PUSH $1\nPUSH 1\nGETV\n=EVAL()\n"},
     {{R(lval)}, "$0GETV\n"},
 };
-const Rule factor{"factor", factor_alts, kMemo};
+const Rule factor{"factor", factor_alts, kMemo, nullptr, kByWord};
 
 // A name reference: the name, the subscripts, the number of parts.
 static const Alt lval_alts[] = {

@@ -228,6 +228,33 @@ TEST(Statement, FileNamesAsQuotedPaths) {
   });
 }
 
+// The statement and factor forms are looked up by their first word: its case, its
+// abbreviation and words that share their first letters must find the same form as
+// trying every form in order.
+TEST(Statement, FirstWordsInAnyCaseAndLength) {
+  CheckAll({
+      {"disp memo", "DSPMEM"},
+      {"Displa stat", "DSPSTAT"},
+      {"go 5", "PUSH 5|S2N|DGOTO"},
+      {"goto bott", "PUSH -1|DGOTO"},
+      {"7", "PUSH 7|DGOTO"},
+      {"? t", "PUSH -1,L,1,0|PR|PRLN"},
+      {"? eof", "PUSH 0|=EOF|PR|PRLN"},
+      {"? eof()", "PUSH 0|=EOF|PR|PRLN"},
+      {"? tx", "PUSH tx|PUSH 1|GETV|PR|PRLN"},
+      {"? -(1)", "PUSH 1|S2N|NEG|PR|PRLN"},
+      {"stor 1 to x", "PUSH 1|S2N|PUSH x|PUSH 1|STORE"},
+      {"set index to", "PUSH 0|SETNDX"},
+      {"Set talk off", "PUSH talk|PUSH 0|OPT"},
+      {"dele file f", "PUSH f|DEL"},
+  });
+  for (const char* line : {"GOT TOP", "DISPLAYS", "ST 1 TO X", "ENDDOX", "END IF"}) {
+    int rc = 9;
+    Prog({line}, &rc);
+    EXPECT_NE(rc, 0) << line;
+  }
+}
+
 TEST(Statement, SyntaxErrors) {
   struct Bad {
     const char* line;
