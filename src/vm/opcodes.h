@@ -9,6 +9,8 @@
 // Operators; OpCmp runs the built-in CMP with its relation operand, numbered
 // LE, GE, NE, EQ, LT, GT from 0 (-1: none of them)
 int OpCmp(int relation, int sp, Stack& stk);  // CMP: a b -- a relation b
+// CMP on two values: a becomes the logical "a relation b".
+void CmpValues(int relation, Value& a, Value& b);
 int OpAdd(int sp, Stack& stk);  // ADD: a b -- a+b
 int OpAnd(int sp, Stack& stk);  // AND: a b -- a.AND.b
 int OpDec(int sp, Stack& stk);  // DEC: n -- n-1

@@ -129,9 +129,7 @@ int OpNot(int sp, Stack& stk) {
   return 0;
 }
 
-int OpCmp(int rel, int sp, Stack& stk) {
-  Value& a = at(stk, sp - 2);
-  Value& b = at(stk, sp - 1);
+void CmpValues(int rel, Value& a, Value& b) {
   bool holds = false;
   if (rel < 0) {
     IntErr("2");
@@ -147,6 +145,10 @@ int OpCmp(int rel, int sp, Stack& stk) {
     holds = res[rel];
   }
   SetLogical(a, holds);
+}
+
+int OpCmp(int rel, int sp, Stack& stk) {
+  CmpValues(rel, at(stk, sp - 2), at(stk, sp - 1));
   return PopOperands(sp, stk, 1);
 }
 

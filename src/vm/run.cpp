@@ -153,7 +153,7 @@ static int relationOf(std::string_view operand) {
   return -1;
 }
 
-enum StepGroup : unsigned char { G_TYPED = 1, G_GETV, G_STORE, G_BRANCH };
+enum StepGroup : unsigned char { G_TYPED = 1, G_TYPED_CMP, G_GETV, G_STORE, G_BRANCH };
 
 // A new GroupPart for the group step st begins.
 static GroupPart& newPart(const Steps& steps, Step& st) {
@@ -196,7 +196,8 @@ static void decode(const Steps& steps) {
     if (st.kind == OK_CMP && steps.decoded[i + 1].kind == OK_JPF) st.group = G_BRANCH;
     if (st.kind != OK_PUSH) continue;
     if (handlerAt(i + 1) == OpS2N && st.operand.hasTyp) {
-      st.group = G_TYPED;
+      // A literal compared at once is compared where it stands, never pushed.
+      st.group = i + 2 < steps.size() && steps.decoded[i + 2].kind == OK_CMP ? G_TYPED_CMP : G_TYPED;
       GroupPart& g = newPart(steps, st);
       g.typed = st.operand;
       ValS2N(g.typed);
@@ -214,7 +215,8 @@ static void decode(const Steps& steps) {
 // by one then report.
 static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack& stk) {
   int room = StackCap(stk) - sp;
-  if (room < (st.group == G_TYPED ? 1 : 2) || (st.group == G_STORE && sp < 1)) return false;
+  const bool typed = st.group == G_TYPED || st.group == G_TYPED_CMP;
+  if (room < (typed ? 1 : 2) || (st.group != G_TYPED && st.group != G_GETV && sp < 1)) return false;
   // The group's last step is the one executing, for the messages.
   errpc = st.group == G_TYPED ? pc : pc + 1;
   errstep = &steps[static_cast<size_t>(errpc)];
@@ -222,6 +224,7 @@ static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack
   GroupPart& g = steps.parts[static_cast<size_t>(st.part)];
   switch (st.group) {
     case G_TYPED: stk.cell[static_cast<size_t>(sp++)] = g.typed; break;
+    case G_TYPED_CMP: CmpValues(steps.decoded[static_cast<size_t>(errpc)].n, stk.cell[static_cast<size_t>(sp - 1)], g.typed); break;
     case G_GETV: GetFValFound(g.name, g.found, 0, 0, stk.cell[static_cast<size_t>(sp++)]); break;
     default: {
       Value& value = stk.cell[static_cast<size_t>(sp - 1)];
@@ -247,6 +250,14 @@ static bool push(int& sp, Stack& stk, const Value& v) {
 static int branchIfFalse(int target, int sp, Stack& stk, int& pc) {
   if (std::trunc(ValNum(stk.cell[static_cast<size_t>(sp - 1)])) == 0) pc = target;
   return PopOperands(sp, stk, 1);
+}
+
+// The JPF after the CMP that has just run (pc is at the JPF), run in the same turn
+// when nothing traces or counts the steps and the comparison went through.
+static void branchAfterCmp(const Steps& steps, int& pc, int& sp, Stack& stk) {
+  errstep = &steps[static_cast<size_t>(pc)];
+  errpc = pc++;
+  sp += branchIfFalse(steps.decoded[static_cast<size_t>(errpc)].n, sp, stk, pc);
 }
 
 // Ctrl-C stops every run up to the prompt, as CANCEL does, and says so on a
@@ -317,6 +328,8 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
       case OK_PUSH:
         if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
           push(sp, stk, st.operand);
+        else if (st.group == G_TYPED_CMP && code[pc - 1].group == G_BRANCH && !ErrSince(errs) && !(program && g_interrupt))
+          branchAfterCmp(steps, pc, sp, stk);
         break;
       case OK_STOP: g_stopCause = STOP_END; break;
       case OK_LBL: sayLabel(st.operand.text); break;
@@ -327,11 +340,8 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
         sp += OpCmp(st.n, sp, stk);
         // The JPF after it runs in the same turn when nothing traces or counts the
         // steps and the comparison went through.
-        if (st.group == G_BRANCH && !g_opt[OPT_R1] && g_runBudget < 0 && !ErrSince(errs) && !(program && g_interrupt)) {
-          errstep = &steps[static_cast<size_t>(pc)];
-          errpc = pc++;
-          sp += branchIfFalse(code[errpc].n, sp, stk, pc);
-        }
+        if (st.group == G_BRANCH && !g_opt[OPT_R1] && g_runBudget < 0 && !ErrSince(errs) && !(program && g_interrupt))
+          branchAfterCmp(steps, pc, sp, stk);
         break;
       // CALL, RET and DUP (and JPX above) are never emitted by the compiler; they
       // are kept for hand-built programs.

@@ -68,8 +68,8 @@ struct Step {
   Value operand;       // PUSH: the value pushed; LBL and ":": the operand text
   // A step that begins a group the run loop may run as one step when nothing
   // traces or counts the steps: "PUSH lit / S2N" (a literal whose type reads
-  // without an error), "PUSH name / PUSH 1 / GETV", "PUSH name / PUSH 1 / STORE"
-  // and "CMP rel / JPF addr".
+  // without an error), the same followed by "CMP rel", "PUSH name / PUSH 1 /
+  // GETV", "PUSH name / PUSH 1 / STORE" and "CMP rel / JPF addr".
   unsigned char group = 0;
   int part = -1;  // a group's: its GroupPart in Steps::parts
 };
