@@ -31,16 +31,13 @@ bool RunRecExpr(const RecExpr& e, std::string& value) {
   return e.ok && RunExpr(e.code, value) == 0;
 }
 
-bool RunRecExpr(const RecExpr& e, Value& value) {
-  return e.ok && RunExprValue(e.code, value) == 0;
-}
+bool RunRecNumber(const RecExpr& e, double& x) { return e.ok && RunExprNumber(e.code, x); }
 
 RecExpr CompileFor(const std::string& text) { return CompileRecExpr(isBlank(text) ? kNoCondition : text); }
 
 bool CondHolds(const RecExpr& cond) {
   if (cond.always) return errnum == 0;
-  Value v;
-  return RunRecExpr(cond, v) && errnum == 0 && ValTrue(v) != 0;
+  return cond.ok && RunExprTrue(cond.code);
 }
 
 int ScopedWalk(const std::string& forText, int start, int count, const std::function<void()>& act) {

@@ -20,8 +20,8 @@ constexpr const char* kNoCondition = "1=1";
 RecExpr CompileRecExpr(const std::string& text);
 // Runs the expression on the current record; false when it left no value.
 bool RunRecExpr(const RecExpr& e, std::string& value);
-// The same with the value as the run left it, read without forming its text.
-bool RunRecExpr(const RecExpr& e, Value& value);
+// The same for the number of the value, read without forming its text.
+bool RunRecNumber(const RecExpr& e, double& x);
 // A FOR condition: as CompileRecExpr, a blank text holding on every record.
 RecExpr CompileFor(const std::string& text);
 // The condition holds on the current record: its value is true. An error inside the

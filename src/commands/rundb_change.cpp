@@ -153,9 +153,10 @@ int OpSum1(int sp, Stack& stk) {
   double total[6] = {};
   int r = ScopedWalk(forText, start, count, [&] {
     if (g_opt[OPT_DELETED] && dbDELETED(-1)) return;
-    Value v;
-    for (int i = 0; i < k && errnum == 0; ++i)
-      if (RunRecExpr(exprs[static_cast<size_t>(i)], v)) total[i] += ValNum(v);
+    for (int i = 0; i < k && errnum == 0; ++i) {
+      double x;
+      if (RunRecNumber(exprs[static_cast<size_t>(i)], x)) total[i] += x;
+    }
   });
   if (r == 0 && errnum == 0) {
     if (Talk()) {

@@ -203,7 +203,10 @@ int EvalExpr(const std::string& text, int size, std::string& result) {
   return 0;
 }
 
-int RunExprValue(const Steps& program, Value& result) {
+// Runs program on a stack of its nesting level and hands the one value it left to
+// use; false (use not called) when it left another number of values.
+template <class Use>
+static bool runExpr(const Steps& program, Use use) {
   // One stack per nesting level, kept for the next record's run; each stays where
   // it is while deeper levels are added.
   static std::vector<std::unique_ptr<Stack>> stacks;
@@ -212,10 +215,7 @@ int RunExprValue(const Steps& program, Value& result) {
   Stack& stk = *stacks[level++];
   int sp = doRun1(program, 0, stk);
   bool one = sp == 1;
-  if (one)
-    TakeValue(result, stk.cell[0]);
-  else
-    SetText(result, std::string());
+  if (one) use(stk.cell[0]);
   for (int i = 0; i < sp && i < static_cast<int>(stk.size()); ++i) {
     Value& v = stk.cell[static_cast<size_t>(i)];
     v.text.clear();
@@ -223,7 +223,23 @@ int RunExprValue(const Steps& program, Value& result) {
     v.hasNum = v.hasTyp = false;
   }
   --level;
-  return one ? 0 : -1;
+  return one;
+}
+
+int RunExprValue(const Steps& program, Value& result) {
+  if (runExpr(program, [&](Value& v) { TakeValue(result, v); })) return 0;
+  SetText(result, std::string());
+  return -1;
+}
+
+bool RunExprTrue(const Steps& program) {
+  bool truth = false;
+  // The truth is asked for only when the run went through.
+  return runExpr(program, [&](Value& v) { truth = errnum == 0 && ValTrue(v) != 0; }) && truth;
+}
+
+bool RunExprNumber(const Steps& program, double& x) {
+  return runExpr(program, [&](Value& v) { x = ValNum(v); });
 }
 
 int RunExpr(const Steps& program, std::string& result) {

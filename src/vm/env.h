@@ -20,3 +20,9 @@ int EvalExpr(const std::string& text, int size, std::string& result);
 int RunExpr(const Steps& program, std::string& result);
 // RunExpr with the value as the run left it (a number stays a number).
 int RunExprValue(const Steps& program, Value& result);
+// RunExprValue for a condition: true when the run went through (errnum 0) and
+// left one value that is true.
+bool RunExprTrue(const Steps& program);
+// RunExprValue for a sum: the number of the one value left (ValNum); false when
+// the run left another number of values.
+bool RunExprNumber(const Steps& program, double& x);
