@@ -71,7 +71,7 @@ static void setNumber(Value& v, double raw, double num, int len, int dec) {
   v.dec = dec;
   v.typ = 'N';
   v.truth = 0;
-  v.hasText = false;
+  v.hasText = v.fieldBytes = false;
   v.hasNum = v.hasTyp = true;
 }
 
@@ -341,13 +341,6 @@ static void setFieldType(Value& out, const NameCache& f) {
   out.hasTyp = true;
 }
 
-// The same with the number its text reads as.
-static void setFieldNumber(Value& out, const NameCache& f, double x) {
-  out.hasText = true;
-  setFieldType(out, f);
-  out.num = x;
-  out.hasNum = true;
-}
 
 // The field name of the current record into out, in stack form; false when the
 // name is not a field of an open table. A number field's type is set with its
@@ -397,9 +390,13 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
     while (p != end && *p == ' ') ++p;
     double x;
     if (plainDecimal(p, end, x) && p == end) {
+      // Its suffix is added when the text is looked at.
       out.text.assign(raw);
-      out.text += f.suffix;
-      setFieldNumber(out, f, x);
+      setFieldType(out, f);
+      out.raw = out.num = x;
+      out.hasNum = true;
+      out.hasText = false;
+      out.fieldBytes = true;
       return true;
     }
   }
@@ -476,6 +473,9 @@ double Round16(double x) {
 const std::string& ValText(Value& v) {
   if (!v.hasText && v.typ == 'L') {
     v.text = v.num != 0 ? kTrue : kFalse;
+    v.hasText = true;
+  } else if (!v.hasText && v.fieldBytes) {
+    appendSuffix(v.text, 'N', v.len, v.dec);
     v.hasText = true;
   } else if (!v.hasText) {
     char buf[32];
@@ -569,6 +569,7 @@ void TakeValue(Value& to, Value& from) {
   to.hasText = from.hasText;
   to.hasNum = from.hasNum;
   to.hasTyp = from.hasTyp;
+  to.fieldBytes = from.fieldBytes;
 }
 
 Value ValueOf(std::string text) {
