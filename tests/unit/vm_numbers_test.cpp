@@ -357,7 +357,8 @@ TEST(Numbers, TextsReadAsAtofReadsThem) {
 }
 
 // A number field's value carries the number and type its text gives, whatever its
-// bytes hold, and the next read by the same step gives the next record's.
+// bytes hold, whether its number or its text is read first, and the next read by
+// the same step gives the next record's.
 TEST(Numbers, FieldsReadAsTheirTexts) {
   TempDir tmp;
   DbfTable t;
@@ -386,6 +387,13 @@ TEST(Numbers, FieldsReadAsTheirTexts) {
               std::string(1, typ2) + std::to_string(len2) + "." + std::to_string(dec2)) << text;
     double x = ValNum(v), want = TextNum(text.c_str());
     EXPECT_TRUE(x == want && std::signbit(x) == std::signbit(want)) << text;
+    // Read as a number first: the display and the text formed later are the same.
+    Value w;
+    GetFValFound("N", found, 0, 0, w);
+    double y = ValNum(w);
+    EXPECT_TRUE(y == want && std::signbit(y) == std::signbit(want)) << text;
+    EXPECT_EQ(fmtValue(w), fmtExpr(text)) << text;
+    EXPECT_EQ(ValText(w), text);
   }
   dbReset();
 }

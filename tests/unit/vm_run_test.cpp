@@ -166,7 +166,7 @@ TEST(Run, DispatchIgnoresCaseAndOperands) {
   }
 }
 
-// A literal and its S2N, a name with its count and GETV or STORE, a CMP and the
+// A literal and its S2N (with the CMP after it), a name with its count and GETV or STORE, a CMP and the
 // JPF after it, and a source marker with the step after it may run as one step;
 // counting the steps runs them one by one. Both give the same stack, variables
 // and messages, with the step of the message.
@@ -184,6 +184,12 @@ TEST(Run, StepGroupsRunAsTheirStepsDo) {
       {"PUSH \"A\"", "PUSH \"A\"", "CMP EQ", "JPF 5", "PUSH 7", ": C", "PUSH 8"},
       {"PUSH 1", "PUSH 2", "CMP XX", "JPF 5", "PUSH 7"},
       {": D", ": E", "PUSH nosuch", "PUSH 1", "GETV"},
+      {"PUSH 40", "S2N", "PUSH 30", "S2N", "CMP GT", "JPF 8", "PUSH 5", "S2N", "PUSH 6"},
+      {"PUSH 20", "S2N", "PUSH 30", "S2N", "CMP GT", "JPF 8", "PUSH 5", "S2N", "PUSH 6"},
+      {"PUSH \"AB\"", "PUSH 30", "S2N", "CMP LT", "PUSH \"30\"", "PUSH 30", "S2N", "CMP EQ"},
+      {"PUSH 7", "PUSH 30", "S2N", "CMP XX", "JPF 6", "PUSH 5"},
+      {"PUSH 30", "S2N", "CMP GT"},
+      {"PUSH 1", "PUSH 2", "PUSH 3", "PUSH 30", "S2N", "CMP GT"},
   };
   for (const std::vector<std::string>& p : progs) {
     std::string seen[2];
