@@ -312,8 +312,8 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     // A source marker does nothing unless it is echoed, stepped or traced: the
     // step after it runs in the same turn.
     const Step* at = &code[pc];
-    const bool quiet = !(g_opt[OPT_ECHO] || g_opt[OPT_STEP] || g_opt[OPT_R1]) && g_runBudget < 0;
-    if (at->kind == OK_MARK && pc + 1 < n && quiet) at = &code[++pc];
+    if (at->kind == OK_MARK && pc + 1 < n && !(g_opt[OPT_ECHO] || g_opt[OPT_STEP] || g_opt[OPT_R1]) && g_runBudget < 0)
+      at = &code[++pc];
     const Step& st = *at;
     errstep = &steps[static_cast<size_t>(pc)];
     errpc = pc;
@@ -326,10 +326,19 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
     }
     switch (st.kind) {
       case OK_PUSH:
-        if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk))
+        if (st.group == 0 || g_opt[OPT_R1] || g_runBudget >= 0 || !runGroup(st, steps, pc, sp, stk)) {
           push(sp, stk, st.operand);
-        else if (st.group == G_TYPED_CMP && code[pc - 1].group == G_BRANCH && !ErrSince(errs) && !(program && g_interrupt))
-          branchAfterCmp(steps, pc, sp, stk);
+        } else if (!ErrSince(errs) && !(program && g_interrupt)) {
+          // What follows a group that went through runs in the same turn: the JPF
+          // after its CMP, or the END of the run.
+          if (st.group == G_TYPED_CMP && code[pc - 1].group == G_BRANCH) {
+            branchAfterCmp(steps, pc, sp, stk);
+          } else if (pc < n && code[pc].kind == OK_STOP && g_stopCause == STOP_NONE) {
+            errstep = &steps[static_cast<size_t>(pc)];
+            errpc = pc++;
+            g_stopCause = STOP_END;
+          }
+        }
         break;
       case OK_STOP: g_stopCause = STOP_END; break;
       case OK_LBL: sayLabel(st.operand.text); break;
