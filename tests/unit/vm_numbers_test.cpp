@@ -364,17 +364,28 @@ TEST(Numbers, FieldsReadAsTheirTexts) {
   DbfTable t;
   ASSERT_EQ(dbfCreate(t, "F"), 0);
   dbfFld(t, 1, "N", 'N', 18, 2);
+  dbfFld(t, 2, "W", 'N', 5, 0);
   dbfFld(t, 0, "", ' ', 0, 0);
   dbfAppend(t);
   dbfClose(t);
   dbInit();
   ASSERT_EQ(Cmd("USE F"), "");
   // Each right-aligned in the field's 18 bytes.
-  const std::string bytes[] = {"12", "-3.50", "1,50", std::string("12\0\0\0", 5), "", "1e3", "1234567890123456.5",
-                               ".5", "5.", "- 5", "12 34", "\t7", "-0", "-.  ", "+4", "0x1A"};
-  NameCache found;
+  std::vector<std::string> bytes = {"12", "-3.50", "1,50", std::string("12\0\0\0", 5), "", "1e3", "1234567890123456.5",
+                                    ".5", "5.", "- 5", "12 34", "\t7", "-0", "-.  ", "+4", "0x1A", "0.50", "-0.00",
+                                    "00.50", "-0.5", "7.5", "7.500", "123456789012.34", "1234567890123.45", "-.50"};
+  // And numbers of every form from a few characters.
+  const std::string chars = "0019-. ";
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    std::string b;
+    for (int k = static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % 8; k > 0; --k)
+      b += chars[((seed = seed * 1103515245 + 12345) >> 16) % chars.size()];
+    bytes.push_back(b);
+  }
+  NameCache found, foundW;
   for (const std::string& b : bytes) {
-    std::string row = " " + std::string(18 - b.size(), ' ') + b;
+    std::string row = " " + std::string(18 - b.size(), ' ') + b + "    1";
     ASSERT_EQ(dbSetRow(-1, row), 0);
     Value v;
     GetFValFound("N", found, 0, 0, v);
@@ -394,6 +405,18 @@ TEST(Numbers, FieldsReadAsTheirTexts) {
     EXPECT_TRUE(y == want && std::signbit(y) == std::signbit(want)) << text;
     EXPECT_EQ(fmtValue(w), fmtExpr(text)) << text;
     EXPECT_EQ(ValText(w), text);
+    // The text is the field's bytes up to a zero byte, with the suffix.
+    std::string field = row.substr(1, 18);
+    EXPECT_EQ(text, field.substr(0, field.find('\0')) + ",N,18,2");
+    // The same bytes in a field without decimals.
+    if (b.size() <= 5) {
+      ASSERT_EQ(dbSetRow(-1, " " + std::string(18, ' ') + std::string(5 - b.size(), ' ') + b), 0);
+      Value n;
+      GetFValFound("W", foundW, 0, 0, n);
+      ValNum(n);
+      std::string wField = std::string(5 - b.size(), ' ') + b;
+      EXPECT_EQ(ValText(n), wField.substr(0, wField.find('\0')) + ",N,5,0") << b;
+    }
   }
   dbReset();
 }
