@@ -24,10 +24,9 @@ struct Value {
   char typ = 0;           // hasTyp: the type letter of the text
   signed char truth = 0;  // hasTyp: the type lookup's result (-1 / -2: a bare true / false letter)
   bool hasText = true, hasNum = false, hasTyp = false;
-  // !hasText: the value of a number field whose bytes are raw written in len
-  // places with dec decimals; the text form is those bytes with their suffix
-  // (else the text is raw in "% 1.15e" with its suffix)
-  bool fieldNumber = false;
+  // !hasText: text holds a number field's bytes, and the text form is those
+  // bytes with the suffix of len and dec (else the text is written from raw)
+  bool fieldBytes = false;
   // (TakeValue copies the fields one by one: a new field goes there too.)
 };
 

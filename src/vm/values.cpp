@@ -2,7 +2,6 @@
 // texts, and the access to memory variables and fields by name.
 #include "vm/values.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -72,7 +71,7 @@ static void setNumber(Value& v, double raw, double num, int len, int dec) {
   v.dec = dec;
   v.typ = 'N';
   v.truth = 0;
-  v.hasText = v.fieldNumber = false;
+  v.hasText = v.fieldBytes = false;
   v.hasNum = v.hasTyp = true;
 }
 
@@ -311,9 +310,8 @@ std::string GetV(const std::string& name, int i, int j) {
 // digits as a whole number are exact in a double, and so is the power of ten
 // they are divided by, so the one division gives the correctly rounded number.
 // False when there is no digit or more than 15.
-static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 static bool plainDecimal(const char*& p, const char* end, double& x) {
+  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   auto isDigit = [&] { return p != end && *p >= '0' && *p <= '9'; };
   bool neg = p != end && *p == '-';
   if (neg) ++p;
@@ -332,42 +330,6 @@ static bool plainDecimal(const char*& p, const char* end, double& x) {
   x = static_cast<double>(m) / kTen[places];
   if (neg) x = -x;
   return true;
-}
-
-// True when a plain decimal (p to end, after its blanks) is written as the field
-// writes its number: a minus sign or none, the whole part without leading zeros,
-// and the point and dec digits when dec is not 0. Its bytes then follow from its
-// number, its width and dec (fieldNumberText).
-static bool writtenAsNumber(const char* p, const char* end, int dec) {
-  if (p != end && *p == '-') ++p;
-  const char* whole = p;
-  while (p != end && *p >= '0' && *p <= '9') ++p;
-  if (p == whole || (p - whole > 1 && *whole == '0')) return false;
-  return dec == 0 ? p == end : end - p == dec + 1 && *p == '.';
-}
-
-// The text of a value fieldValue left with fieldNumber set: the field's bytes again,
-// right-aligned in len places, and the suffix.
-static void fieldNumberText(Value& v) {
-  // Plain decimals of at most 15 digits: their digits as a whole number are
-  // exact, and so is the product rounded back.
-  int dec = std::clamp(v.dec, 0, 15);
-  unsigned long long m = static_cast<unsigned long long>(std::llround(std::fabs(v.raw) * kTen[dec]));
-  char digits[24];
-  int d = static_cast<int>(std::to_chars(digits, digits + sizeof digits, m).ptr - digits);
-  // Written from the end: the decimals, the point, the whole part (at least one
-  // digit) and the sign.
-  char buf[48];
-  char* p = buf + sizeof buf;
-  for (int i = 0; i < dec; ++i) *--p = d > 0 ? digits[--d] : '0';
-  if (dec > 0) *--p = '.';
-  do *--p = d > 0 ? digits[--d] : '0';
-  while (d > 0);
-  if (std::signbit(v.raw)) *--p = '-';
-  size_t n = static_cast<size_t>(buf + sizeof buf - p);
-  v.text.assign(v.len > static_cast<int>(n) ? static_cast<size_t>(v.len) - n : 0, ' ');
-  v.text.append(p, n);
-  appendSuffix(v.text, 'N', v.len, v.dec);
 }
 
 // A number field's value, whose text is set: the type its suffix gives.
@@ -426,23 +388,15 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
     const char* p = raw.data();
     const char* end = p + raw.size();
     while (p != end && *p == ' ') ++p;
-    const char* start = p;
     double x;
     if (plainDecimal(p, end, x) && p == end) {
+      // Its suffix is added when the text is looked at.
+      out.text.assign(raw);
       setFieldType(out, f);
-      out.num = x;
+      out.raw = out.num = x;
       out.hasNum = true;
-      if (raw.size() == static_cast<size_t>(f.len) && f.len <= 254 && writtenAsNumber(start, end, f.dec)) {
-        // Its text is formed again from its number when it is looked at (a
-        // length S2N would narrow keeps its text).
-        out.raw = x;
-        out.hasText = false;
-        out.fieldNumber = true;
-      } else {
-        out.text.assign(raw);
-        out.text += f.suffix;
-        out.hasText = true;
-      }
+      out.hasText = false;
+      out.fieldBytes = true;
       return true;
     }
   }
@@ -520,8 +474,8 @@ const std::string& ValText(Value& v) {
   if (!v.hasText && v.typ == 'L') {
     v.text = v.num != 0 ? kTrue : kFalse;
     v.hasText = true;
-  } else if (!v.hasText && v.fieldNumber) {
-    fieldNumberText(v);
+  } else if (!v.hasText && v.fieldBytes) {
+    appendSuffix(v.text, 'N', v.len, v.dec);
     v.hasText = true;
   } else if (!v.hasText) {
     char buf[32];
@@ -615,7 +569,7 @@ void TakeValue(Value& to, Value& from) {
   to.hasText = from.hasText;
   to.hasNum = from.hasNum;
   to.hasTyp = from.hasTyp;
-  to.fieldNumber = from.fieldNumber;
+  to.fieldBytes = from.fieldBytes;
 }
 
 Value ValueOf(std::string text) {

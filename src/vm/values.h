@@ -121,7 +121,7 @@ void SetNum(Value& v, double x, int len, int dec);
 void SetNumN(Value& v, double x, int len, int dec);
 // A logical result: its text is formed when it is read.
 inline void SetLogical(Value& v, bool truth) {
-  v.hasText = v.fieldNumber = false;
+  v.hasText = v.fieldBytes = false;
   v.num = truth ? -1 : 0;
   v.typ = 'L';
   v.len = 1;
