@@ -505,6 +505,8 @@ double TextNum(const char* s) {
 }
 
 int ValTrue(Value& v) {
+  // A logical result (SetLogical): true when its number is not 0.
+  if (!v.hasText && v.typ == 'L') return v.num != 0 ? 1 : 0;
   char typ;
   int len, dec;
   int r = ValTyp(v, typ, len, dec);
