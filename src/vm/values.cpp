@@ -390,8 +390,10 @@ static bool fieldValue(const std::string& name, Value& out, NameCache* found) {
     while (p != end && *p == ' ') ++p;
     double x;
     if (plainDecimal(p, end, x) && p == end) {
-      // Its suffix is added when the text is looked at.
-      out.text.assign(raw);
+      // Its suffix is added when the text is looked at. (Appending to the
+      // emptied text costs less than assigning, which allows for overlap.)
+      out.text.clear();
+      out.text.append(raw);
       setFieldType(out, f);
       out.raw = out.num = x;
       out.hasNum = true;
