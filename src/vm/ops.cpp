@@ -129,20 +129,30 @@ int OpNot(int sp, Stack& stk) {
   return 0;
 }
 
+// x relation y, the relation numbered as CMP's operand (0 to 5).
+template <class T>
+static bool relationHolds(int rel, T x, T y) {
+  switch (rel) {
+    case 0: return x <= y;
+    case 1: return x >= y;
+    case 2: return x != y;
+    case 3: return x == y;
+    case 4: return x < y;
+    default: return x > y;
+  }
+}
+
 void CmpValues(int rel, Value& a, Value& b) {
   bool holds = false;
   if (rel < 0) {
     IntErr("2");
   } else if (a.hasText && !a.text.empty() && a.text[0] == '"') {
     const std::string& bt = ValText(b);
-    int c = std::strcmp(a.text.c_str() + 1, bt.c_str() + (bt.empty() || bt[0] != '"' ? 0 : 1));
-    const bool res[] = {c <= 0, c >= 0, c != 0, c == 0, c < 0, c > 0};
-    holds = res[rel];
+    holds = relationHolds(rel, std::strcmp(a.text.c_str() + 1, bt.c_str() + (bt.empty() || bt[0] != '"' ? 0 : 1)), 0);
   } else {
     double x = ValNum(a);
     double y = b.hasText && !b.text.empty() && b.text[0] == '"' ? std::atof(b.text.c_str() + 1) : ValNum(b);
-    const bool res[] = {x <= y, x >= y, x != y, x == y, x < y, x > y};
-    holds = res[rel];
+    holds = relationHolds(rel, x, y);
   }
   SetLogical(a, holds);
 }
