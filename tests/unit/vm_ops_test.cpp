@@ -81,6 +81,17 @@ TEST(Ops, StringsAndComparison) {
     std::vector<std::string> p = Bin(c.a, c.b, std::string("CMP ") + c.rel);
     EXPECT_EQ(Exec(p).top, c.holds ? "-1,L,1,0" : "0,L,1,0") << c.a << c.rel << c.b;
   }
+  // Every relation on a smaller, an equal and a greater value, as numbers and as texts.
+  const char* const rels[] = {"LE", "GE", "NE", "EQ", "LT", "GT"};
+  for (int d = -1; d <= 1; ++d)
+    for (int k = 0; k < 6; ++k) {
+      const bool holds[] = {d <= 0, d >= 0, d != 0, d == 0, d < 0, d > 0};
+      const std::string x = std::to_string(5 + d), q = "\"" + x + "\"";
+      for (bool text : {false, true}) {
+        std::vector<std::string> p = Bin(text ? q : x, text ? "\"5\"" : "5", std::string("CMP ") + rels[k]);
+        EXPECT_EQ(Exec(p).top, holds[k] ? "-1,L,1,0" : "0,L,1,0") << x << rels[k] << text;
+      }
+    }
   // 0.1 + 0.2 = 0.3 through the text form of the sum.
   EXPECT_EQ(Exec({"PUSH 0.1", "S2N", "PUSH 0.2", "S2N", "ADD", "PUSH 0.3", "S2N", "CMP EQ"}).top, "-1,L,1,0");
   // T < F: logicals compare as -1 and 0.
