@@ -261,6 +261,7 @@ int dbfClose(DbfTable& t) {
   t.fp.reset();
   t.readonly = 0;
   t.stamp = FileStamp{};
+  t.kept = KeptShare{};
   t.cache.reset();
   t.cols = 0;
   t.rmax = 0;
