@@ -506,10 +506,9 @@ int dbTop(int area) {
   return dbfSkipTo(*t, r < 1 ? -2 : r);
 }
 
-int dbSkip(int area, int n) {
+// dbSkip under the area's lock.
+[[gnu::noinline]] static int skipLocked(int area, int n) {
   DbfTable* t = tbl(area);
-  if (!t) return -1;
-  if (n == 0) return 0;
   WorkArea* w = wa(area);
   AreaLock lock(w, false, false);
   if (w->nndx == 0) return dbfSkip(*t, n);
@@ -532,6 +531,16 @@ int dbSkip(int area, int n) {
   else
     t->eof = 1;
   return 0;
+}
+
+int dbSkip(int area, int n) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (n == 0) return 0;
+  // A step walking a table in file order holds it from one record to the next, and
+  // the move takes no other lock.
+  if (wa(area)->nndx == 0 && flStillShared(t->kept)) return dbfSkip(*t, n);
+  return skipLocked(area, n);
 }
 
 // With an index the index is positioned on the record reached. A record that has

@@ -232,6 +232,8 @@ void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen, KeptShare
   remember(share, h, l.fd);
 }
 
+bool flStillShared(const KeptShare& share) { return share.generation == generation; }
+
 void flForget(std::FILE* fp) {
   ++generation;  // the handle's kept lock, if any, is no longer its own
   struct stat st;

@@ -51,6 +51,11 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
 // then moved past any other process can have seen. seen becomes the file's stamp;
 // share tells whether the lock stays taken, for the handle's next flLock.
 void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen, KeptShare* share = nullptr);
+// True while the lock a handle let go of last is still taken, shared, and nothing
+// changed since: the file is as the handle saw it, and no other process can write
+// it. A read that takes no lock while it runs (so that none can be let go meanwhile,
+// as one that has to wait lets go of kept ones) then needs no lock of its own.
+bool flStillShared(const KeptShare& share);
 
 // A hold spans one command: while one is open, a shared lock whose last user lets
 // go stays taken, and the next read of that file in the same command takes it back
