@@ -68,7 +68,7 @@ int Xq7ModiStru() {
     if (f < dbCOLS(-1))
       lines.push_back(StruLine(dbName(-1, f), dbTyp(-1, f), dbLen(-1, f), dbDec(-1, f)));
     else
-      lines.push_back(std::string(24, ' '));
+      lines.emplace_back(24, ' ');
   }
   int key = 0;
   {
