@@ -506,7 +506,8 @@ int dbTop(int area) {
   return dbfSkipTo(*t, r < 1 ? -2 : r);
 }
 
-// dbSkip under the area's lock.
+// dbSkip under the area's lock; out of line, so that a move within a held walk
+// costs no more than its checks.
 [[gnu::noinline]] static int skipLocked(int area, int n) {
   DbfTable* t = tbl(area);
   WorkArea* w = wa(area);

@@ -25,8 +25,10 @@ struct FileLock {
   bool exclusive = false;
   FileStamp at;  // the file when the lock was taken
   int fd = -1;   // the descriptor it was taken on
-  size_t entry = 0;                   // the process's lock of the file, while
-  unsigned long long generation = 0;  // no lock of the process changed since
+  // Where the process's lock of the file stands in its list, while the generation
+  // (which moves with every change to that list) is still this one.
+  size_t entry = 0;
+  unsigned long long generation = 0;
 };
 
 // A handle's shared lock that stays taken after the handle let go of it (kept for
