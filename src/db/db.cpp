@@ -52,6 +52,11 @@ struct AreaLock {
   AreaLock(const AreaLock&) = delete;
   AreaLock& operator=(const AreaLock&) = delete;
   FileLock& ndx(int i) { return i == 0 ? first : others[static_cast<size_t>(i - 1)]; }
+  // Out of the way of the usual read: a table someone else changed (false when it
+  // could not be opened again), and the indexes.
+  bool tableChanged(FileSeen s);
+  void lockIndexes(bool indexes);
+  void unlockIndexes();
 };
 
 static bool ndxPositionStale[kAreas][kNdxSlots];  // the slot's position may no longer hold
@@ -59,36 +64,54 @@ static bool ndxPositionStale[kAreas][kNdxSlots];  // the slot's position may no 
 AreaLock::AreaLock(WorkArea* area, bool excl, bool indexes) : w(area), exclusive(excl) {
   if (!w || !w->table.fp) return;
   DbfTable& t = w->table;
-  FileSeen s = flLock(table, t.fp.get(), exclusive, t.stamp);
+  FileSeen s = flLock(table, t.fp.get(), exclusive, t.stamp, &t.kept);
+  if (s != FileSeen::Same && !tableChanged(s)) return;
+  if (w->nndx > 0) lockIndexes(indexes);
+}
+
+AreaLock::~AreaLock() {
+  if (!w) return;
+  if (nndx > 0) unlockIndexes();
+  DbfTable& t = w->table;
+  flUnlock(table, t.fp.get(), exclusive, t.stamp, &t.kept);
+}
+
+[[gnu::noinline]] bool AreaLock::tableChanged(FileSeen s) {
+  DbfTable& t = w->table;
   if (s == FileSeen::Replaced) {
-    flUnlock(table, t.fp.get(), false, t.stamp);
+    flUnlock(table, t.fp.get(), false, t.stamp, &t.kept);
     int rno = t.rno;
-    if (dbfOpen(t, std::string(t.filename)) != 0) return;
-    flLock(table, t.fp.get(), exclusive, t.stamp);
+    if (dbfOpen(t, std::string(t.filename)) != 0) return false;
+    flLock(table, t.fp.get(), exclusive, t.stamp, &t.kept);
     if (dbfSkipTo(t, rno) != 0) t.eof = 1;
   } else if (s == FileSeen::Changed) {
     dbfForget(t);
   }
+  return true;
+}
+
+[[gnu::noinline]] void AreaLock::lockIndexes(bool indexes) {
   const int a = static_cast<int>(w - db);
   nndx = indexes ? w->nndx : std::min(w->nndx, 1);
   if (nndx > 1) others.resize(static_cast<size_t>(nndx - 1));
   for (int i = 0; i < nndx; ++i) {
     NdxFile& h = w->ndx[i];
-    s = flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
+    FileSeen s = flLock(ndx(i), h.fp.get(), exclusive, h.stamp, &h.kept);
     if (s == FileSeen::Replaced) {
-      flUnlock(ndx(i), h.fp.get(), false, h.stamp);
+      flUnlock(ndx(i), h.fp.get(), false, h.stamp, &h.kept);
       if (ndxOpen(h, std::string(h.fn)) != 0) continue;
-      flLock(ndx(i), h.fp.get(), exclusive, h.stamp);
+      flLock(ndx(i), h.fp.get(), exclusive, h.stamp, &h.kept);
     }
     if (s == FileSeen::Changed) ndxForget(h);
     if (s != FileSeen::Same) ndxPositionStale[a][i] = true;
   }
 }
 
-AreaLock::~AreaLock() {
-  if (!w) return;
-  for (int i = nndx - 1; i >= 0; --i) flUnlock(ndx(i), w->ndx[i].fp.get(), exclusive, w->ndx[i].stamp);
-  flUnlock(table, w->table.fp.get(), exclusive, w->table.stamp);
+[[gnu::noinline]] void AreaLock::unlockIndexes() {
+  for (int i = nndx - 1; i >= 0; --i) {
+    NdxFile& h = w->ndx[i];
+    flUnlock(ndx(i), h.fp.get(), exclusive, h.stamp, &h.kept);
+  }
 }
 
 // ---- keys of the open indexes ----
@@ -483,10 +506,10 @@ int dbTop(int area) {
   return dbfSkipTo(*t, r < 1 ? -2 : r);
 }
 
-int dbSkip(int area, int n) {
+// dbSkip under the area's lock; out of line, so that a move within a held walk
+// costs no more than its checks.
+[[gnu::noinline]] static int skipLocked(int area, int n) {
   DbfTable* t = tbl(area);
-  if (!t) return -1;
-  if (n == 0) return 0;
   WorkArea* w = wa(area);
   AreaLock lock(w, false, false);
   if (w->nndx == 0) return dbfSkip(*t, n);
@@ -509,6 +532,16 @@ int dbSkip(int area, int n) {
   else
     t->eof = 1;
   return 0;
+}
+
+int dbSkip(int area, int n) {
+  DbfTable* t = tbl(area);
+  if (!t) return -1;
+  if (n == 0) return 0;
+  // A step walking a table in file order holds it from one record to the next, and
+  // the move takes no other lock.
+  if (wa(area)->nndx == 0 && flStillShared(t->kept)) return dbfSkip(*t, n);
+  return skipLocked(area, n);
 }
 
 // With an index the index is positioned on the record reached. A record that has

@@ -59,16 +59,28 @@ static int writeEofMark(DbfTable& t, int afterRecord) {
   return writeAt(t, recOffset(t, afterRecord + 1), &mark, 1);
 }
 
-static void readCurrentRecord(DbfTable& t) {
-  t.row.resize(static_cast<size_t>(t.reclen));
-  size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), t.row.size()) : 0;
-  if (got < t.row.size()) {
+// Reads the current record into the buffer; a short read leaves it blank, and no
+// record current.
+[[gnu::noinline]] static void readRecordAt(DbfTable& t) {
+  const size_t n = static_cast<size_t>(t.reclen);
+  t.row.resize(n);
+  size_t got = t.rno >= 1 ? readAt(t, recOffset(t, t.rno), t.row.data(), n) : 0;
+  if (got < n) {
     // What a short read left is no record: keep the buffer blank.
-    t.row.assign(static_cast<size_t>(t.reclen), ' ');
+    t.row.assign(n, ' ');
     t.eof = 1;
   } else {
     t.eof = 0;
   }
+}
+
+static void readCurrentRecord(DbfTable& t) {
+  const size_t n = static_cast<size_t>(t.reclen);
+  // The next record of a walk mostly lies in the block the last one came from.
+  const unsigned char* p = t.rno >= 1 && t.row.size() == n ? fcPeekRecent(*t.cache, recOffset(t, t.rno), n) : nullptr;
+  if (!p) return readRecordAt(t);
+  std::memcpy(t.row.data(), p, n);
+  t.eof = 0;
 }
 
 static int writeCurrentRecord(DbfTable& t) {
@@ -261,6 +273,7 @@ int dbfClose(DbfTable& t) {
   t.fp.reset();
   t.readonly = 0;
   t.stamp = FileStamp{};
+  t.kept = KeptShare{};
   t.cache.reset();
   t.cols = 0;
   t.rmax = 0;

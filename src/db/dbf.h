@@ -34,6 +34,7 @@ struct DbfTable {
   int failed = 0;        // a write failed that no one has reported yet: closing gives -4
   int readonly = 0;      // opened for reading only: the file takes no write (every write gives -4)
   FileStamp stamp;       // the file as this handle last saw it, for the work areas' locks
+  KeptShare kept;        // its last shared lock, while that stays taken
   FileCacheRef cache;    // the file's bytes, shared with every handle on the same file
   int held = 0;          // dbfHold was called: closing writes what is held
   // A number no other field list had: a new one whenever the fields change (an

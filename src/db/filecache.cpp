@@ -221,6 +221,14 @@ const unsigned char* fcPeek(FileCache& c, int fd, long offset, size_t n) {
   return b ? b->bytes.data() + in : nullptr;
 }
 
+const unsigned char* fcPeekRecent(const FileCache& c, long offset, size_t n) {
+  const Block* b = newest;
+  if (!b || b->owner != &c || offset < 0 || offset + static_cast<long>(n) > c.size) return nullptr;
+  const long in = offset - b->no * kBlock;
+  if (in < 0 || in + static_cast<long>(n) > kBlock) return nullptr;
+  return b->bytes.data() + in;
+}
+
 // Copies bytes into the blocks of [offset, offset + n) that are cached.
 static void updateCached(FileCache& c, long offset, const unsigned char* bytes, size_t n) {
   for (size_t done = 0; done < n;) {

@@ -31,6 +31,9 @@ size_t fcRead(FileCache& c, int fd, long offset, void* bytes, size_t n);
 // (n bytes at a multiple of n, n dividing 8192, always do). Valid until the next
 // call on any cache.
 const unsigned char* fcPeek(FileCache& c, int fd, long offset, size_t n);
+// The same where the bytes lie in the block of any file used last (the next record
+// of a walk, mostly), found with no lookup; null otherwise, and nothing is read in.
+const unsigned char* fcPeekRecent(const FileCache& c, long offset, size_t n);
 // Writes n bytes at offset: 0, or -4 when they did not all reach the file (a held
 // file: when they cannot be kept). After a failure the cache shows what the file holds.
 int fcWrite(FileCache& c, int fd, long offset, const void* bytes, size_t n);

@@ -28,6 +28,11 @@ struct Held {
 // process has a handful of files open, so the list is searched from its start.
 static std::vector<Held> held;
 
+// Moves on whenever an entry of held comes or goes, a file is locked or let go with
+// the system, a lock is raised or a file's stamp changes: while it stays, an entry
+// remembered by its place is still there, as it was (KeptShare).
+static unsigned long long generation = 1;
+
 static Held* findHeld(dev_t dev, ino_t ino) {
   for (Held& h : held)
     if (h.ino == ino && h.dev == dev) return &h;
@@ -35,13 +40,37 @@ static Held* findHeld(dev_t dev, ino_t ino) {
 }
 
 static Held* addHeld(dev_t dev, ino_t ino) {
+  ++generation;
   Held& h = held.emplace_back();
   h.dev = dev;
   h.ino = ino;
   return &h;
 }
 
-static void dropHeld(Held* h) { held.erase(held.begin() + (h - held.data())); }
+static void dropHeld(Held* h) {
+  ++generation;
+  held.erase(held.begin() + (h - held.data()));
+}
+
+static size_t entryOf(const Held* h) { return static_cast<size_t>(h - held.data()); }
+
+// The lock l was taken on, found again by its place while nothing changed since.
+static Held* heldOf(const FileLock& l) {
+  return l.generation == generation ? &held[l.entry] : findHeld(l.at.dev, l.at.ino);
+}
+
+// Shared by this process all along since it was taken: nobody can have written the
+// file since it was last seen under the lock. The lock is a count in memory.
+static void takeShared(FileLock& l, Held& h, int fd) {
+  h.kept = false;
+  ++h.count;
+  l.held = true;
+  l.exclusive = false;
+  l.at = h.at;
+  l.fd = fd;
+  l.entry = entryOf(&h);
+  l.generation = generation;
+}
 
 static int holdDepth = 0;  // the holds open now
 
@@ -70,13 +99,16 @@ static int setLock(int fd, short type, bool wait = true) {
 // Lets go every lock kept for a hold. The descriptor each was taken on is still
 // open: closing a handle's descriptor forgets its kept lock first (flForget).
 static void releaseKept() {
+  ++generation;
   std::erase_if(held, [](const Held& h) {
     if (h.kept) setLock(h.fd, F_UNLCK);
     return h.kept;
   });
 }
 
-FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen) {
+// flLock, where the lock is not one the handle kept: the lock list is searched, and
+// the system asked unless the process shares the file already.
+[[gnu::noinline]] static FileSeen lockFound(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen) {
   l = FileLock{};
   if (!fp) return FileSeen::Same;
   const int fd = fileno(fp);
@@ -89,14 +121,10 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
   if (exclusive && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) exclusive = false;
   Held* h = findHeld(key.dev, key.ino);
   if (h && !exclusive && !h->exclusive && (h->kept || h->count > 0)) {
-    // Shared by this process only, all along since it was taken: nobody can have
-    // written the file since it was last seen under the lock.
-    h->kept = false;
-    ++h->count;
-    l.held = true;
-    l.at = h->at;
+    takeShared(l, *h, fd);
     return l.at == seen ? FileSeen::Same : FileSeen::Changed;
   }
+  ++generation;
   if (!h) h = addHeld(key.dev, key.ino);
   const bool kept = h->kept;
   h->kept = false;  // an exclusive lock wanted: the kept one is taken again and raised
@@ -117,14 +145,35 @@ FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& see
   l.held = true;
   l.exclusive = exclusive;
   l.at = key;
+  l.fd = fd;
+  l.entry = entryOf(h);
+  l.generation = generation;
   if (fstat(fd, &st) != 0) return FileSeen::Same;
   l.at = h->at = stampOf(st);
   if (st.st_nlink == 0) return FileSeen::Replaced;
   return l.at == seen ? FileSeen::Same : FileSeen::Changed;
 }
 
-void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen) {
-  if (!l.held) return;
+FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen, const KeptShare* share) {
+  if (!share || exclusive || share->generation != generation || !fp) return lockFound(l, fp, exclusive, seen);
+  // The lock the handle let go of last is still taken, and the file is as the
+  // handle saw it then (the generation would have moved otherwise).
+  takeShared(l, held[share->entry], share->fd);
+  return FileSeen::Same;
+}
+
+// The handle's lock stays taken, shared, and the handle has seen the file as it is
+// now: its next one is a count in memory.
+static void remember(KeptShare* share, const Held& h, int fd) {
+  if (!share || h.exclusive) return;
+  share->generation = generation;
+  share->entry = entryOf(&h);
+  share->fd = fd;
+}
+
+// flUnlock where the lock list may have changed since the lock was taken, the file
+// was written, or the lock goes with the system.
+[[gnu::noinline]] static void unlockFound(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen, KeptShare* share) {
   l.held = false;
   struct stat st;
   bool same = fp != nullptr;
@@ -145,20 +194,48 @@ void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen) {
   } else if (same) {
     seen = l.at;
   }
-  Held* h = findHeld(l.at.dev, l.at.ino);
+  Held* h = heldOf(l);
   if (!h) return;
-  if (same && wrote) h->at = seen;
-  if (--h->count > 0) return;
+  if (same && wrote) {
+    h->at = seen;
+    ++generation;
+  }
+  const bool current = same && seen == h->at;
+  if (--h->count > 0) {
+    if (current) remember(share, *h, fileno(fp));
+    return;
+  }
   if (same && holdDepth > 0 && !h->exclusive) {
     h->kept = true;
     h->fd = fileno(fp);
+    if (current) remember(share, *h, h->fd);
     return;
   }
   dropHeld(h);
   if (same) setLock(fileno(fp), F_UNLCK);
 }
 
+void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen, KeptShare* share) {
+  if (share) share->generation = 0;
+  if (!l.held) return;
+  if (wrote || !fp || l.generation != generation) return unlockFound(l, fp, wrote, seen, share);
+  // Nothing changed since the lock was taken: unless the file is let go with the
+  // system now, the lock stays taken for another handle or for the hold.
+  Held& h = held[l.entry];
+  if (h.count == 1 && (holdDepth == 0 || h.exclusive)) return unlockFound(l, fp, wrote, seen, share);
+  l.held = false;
+  seen = l.at;
+  if (--h.count == 0) {
+    h.kept = true;
+    h.fd = l.fd;
+  }
+  remember(share, h, l.fd);
+}
+
+bool flStillShared(const KeptShare& share) { return share.generation == generation; }
+
 void flForget(std::FILE* fp) {
+  ++generation;  // the handle's kept lock, if any, is no longer its own
   struct stat st;
   if (!fp || fstat(fileno(fp), &st) != 0) return;
   Held* h = findHeld(st.st_dev, st.st_ino);

@@ -7,6 +7,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdio>
 
 struct FileStamp {
@@ -23,6 +24,21 @@ struct FileLock {
   bool held = false;
   bool exclusive = false;
   FileStamp at;  // the file when the lock was taken
+  int fd = -1;   // the descriptor it was taken on
+  // Where the process's lock of the file stands in its list, while the generation
+  // (which moves with every change to that list) is still this one.
+  size_t entry = 0;
+  unsigned long long generation = 0;
+};
+
+// A handle's shared lock that stays taken after the handle let go of it (kept for
+// the current hold, or still used by another handle). While no lock of this process
+// has been taken, raised or let go since (the generation is the same), the
+// handle's next shared lock is a count in memory, and its file is as it last saw it.
+struct KeptShare {
+  unsigned long long generation = 0;  // 0: nothing kept
+  size_t entry = 0;
+  int fd = -1;  // the handle's descriptor
 };
 
 // Locks the file open on fp, waiting for other processes to let go; the locks of
@@ -30,11 +46,18 @@ struct FileLock {
 // only shares the file. Replaced: the file has no name any more (another was
 // written whole in its place); Changed: the stamp is not the one seen. Sharing a
 // file this process shares already (and has not raised) asks nothing of the
-// system: no other process can have written it meanwhile.
-FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen);
+// system: no other process can have written it meanwhile. share: what the handle's
+// last flUnlock left, which makes a shared lock cheaper still.
+FileSeen flLock(FileLock& l, std::FILE* fp, bool exclusive, const FileStamp& seen, const KeptShare* share = nullptr);
 // Lets go. wrote: the file was written under the lock; its modification time is
-// then moved past any other process can have seen. seen becomes the file's stamp.
-void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen);
+// then moved past any other process can have seen. seen becomes the file's stamp;
+// share tells whether the lock stays taken, for the handle's next flLock.
+void flUnlock(FileLock& l, std::FILE* fp, bool wrote, FileStamp& seen, KeptShare* share = nullptr);
+// True while the lock a handle let go of last is still taken, shared, and nothing
+// changed since: the file is as the handle saw it, and no other process can write
+// it. A read that takes no lock while it runs (so that none can be let go meanwhile,
+// as one that has to wait lets go of kept ones) then needs no lock of its own.
+bool flStillShared(const KeptShare& share);
 
 // A hold spans one command: while one is open, a shared lock whose last user lets
 // go stays taken, and the next read of that file in the same command takes it back

@@ -34,6 +34,7 @@ struct NdxFile {
   DataFile fp;     // null while closed
   int readonly = 0;  // opened for reading only: ndxAdd and ndxDel give -4
   FileStamp stamp;   // the file as this handle last saw it, for the work areas' locks
+  KeptShare kept;    // its last shared lock, while that stays taken
   int root = 0;
   int pages = 0;
   char ktype = 'C';  // 'C' or 'N'

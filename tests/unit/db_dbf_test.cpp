@@ -479,3 +479,45 @@ TEST(Dbf, StructureListing) {
             "** TOTAL **             00032\n");
   dbfClose(t);
 }
+
+// A walk in file order reads each record whole, also one that lies across two
+// blocks of the file, one just changed through another handle, and one read after
+// another file's.
+TEST(Dbf, AWalkReadsEveryRecordAcrossBlocks) {
+  TempDir tmp;
+  MakeTable("t", {{"N", 'C', 47, 0}});  // 48-byte records: some span two blocks
+  MakeTable("o", {{"N", 'C', 2, 0}});
+  AddRecords("o.dbf", {{"o1"}});
+  auto name = [](int r) { return std::string(42, '-') + std::to_string(10000 + r); };
+  {
+    DbfTable t;
+    ASSERT_EQ(dbfOpen(t, "t"), 0);
+    for (int r = 1; r <= 400; ++r) {
+      ASSERT_EQ(dbfAppend(t), 0);
+      fldput(t, 0, name(r));
+      ASSERT_EQ(dbfReplace(t), 0);
+    }
+    dbfClose(t);
+  }
+  DbfTable t, other, u;
+  ASSERT_EQ(dbfOpen(t, "t"), 0);
+  ASSERT_EQ(dbfOpen(u, "t"), 0);
+  ASSERT_EQ(dbfOpen(other, "o"), 0);
+  int bad = 0;
+  for (int r = 1; r <= 400; ++r, dbfSkip(t, 1)) {
+    ASSERT_EQ(t.eof, 0) << r;
+    std::string want = name(r);
+    if (r == 101) want = "changed" + std::string(40, ' ');  // the field's width
+    if (fldget(t, 0) != want && ++bad <= 3) ADD_FAILURE() << "record " << r << ": " << fldget(t, 0);
+    if (r == 100) {
+      ASSERT_EQ(dbfSkipTo(u, 101), 0);
+      fldput(u, 0, "changed");
+      ASSERT_EQ(dbfReplace(u), 0);
+    }
+    if (r == 200) dbfSkipTo(other, 1);
+  }
+  EXPECT_EQ(t.eof, 1);
+  dbfClose(t);
+  dbfClose(u);
+  dbfClose(other);
+}

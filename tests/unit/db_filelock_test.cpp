@@ -255,3 +255,47 @@ TEST(SharedFiles, AFileLockedAlreadyStillShowsAChangeAHandleMissed) {
   }
   EXPECT_TRUE(OtherCanWrite("A"));
 }
+
+// A walk through a table in file order takes its lock once for the whole step; what
+// another area adds meanwhile, and a lock let go in the middle of the step, are
+// still seen at the next record.
+TEST(SharedFiles, AWalkInOneStepSeesWhatChangesItsLock) {
+  TempDir tmp;
+  {
+    DbfTable t;
+    ASSERT_EQ(dbfCreate(t, "T"), 0);
+    dbfFld(t, 1, "NAME", 'C', 4, 0);
+    dbfFld(t, 0, "", ' ', 0, 0);
+    for (const char* name : {"AAAA", "BBBB"}) {
+      dbfAppend(t);
+      fldput(t, 0, name);
+      dbfReplace(t);
+    }
+    dbfClose(t);
+  }
+  dbReset();
+  ASSERT_EQ(dbOpen(0, "T"), 0);
+  ASSERT_EQ(dbOpen(1, "T"), 0);
+  {
+    FileHold step(true);
+    dbTop(0);
+    dbSkip(0, 1);
+    EXPECT_EQ(dbVal(0, 0), "BBBB");
+    // The other area adds a record: this one's next move finds it.
+    ASSERT_EQ(dbAppend(1), 0);
+    ASSERT_EQ(dbSetVal(1, 0, "CCCC"), 0);
+    ASSERT_EQ(dbReplace(1), 0);
+    dbSkip(0, 1);
+    EXPECT_FALSE(dbEOF(0));
+    EXPECT_EQ(dbVal(0, 0), "CCCC");
+    {
+      FileHold user(false);
+    }
+    EXPECT_TRUE(OtherCanWrite("T.dbf")) << "let go while the step waited for the user";
+    dbSkip(0, -1);
+    EXPECT_FALSE(OtherCanWrite("T.dbf")) << "the next move takes the lock again";
+    EXPECT_EQ(dbVal(0, 0), "BBBB");
+  }
+  EXPECT_TRUE(OtherCanWrite("T.dbf"));
+  dbReset();
+}
