@@ -216,7 +216,8 @@ static void decode(const Steps& steps) {
 static bool runGroup(const Step& st, const Steps& steps, int& pc, int& sp, Stack& stk) {
   int room = StackCap(stk) - sp;
   const bool typed = st.group == G_TYPED || st.group == G_TYPED_CMP;
-  if (room < (typed ? 1 : 2) || (st.group != G_TYPED && st.group != G_GETV && sp < 1)) return false;
+  const bool takesOperand = st.group == G_STORE || st.group == G_TYPED_CMP;
+  if (room < (typed ? 1 : 2) || (takesOperand && sp < 1)) return false;
   // The group's last step is the one executing, for the messages.
   errpc = st.group == G_TYPED ? pc : pc + 1;
   errstep = &steps[static_cast<size_t>(errpc)];

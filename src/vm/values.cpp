@@ -341,7 +341,6 @@ static void setFieldType(Value& out, const NameCache& f) {
   out.hasTyp = true;
 }
 
-
 // The field name of the current record into out, in stack form; false when the
 // name is not a field of an open table. A number field's type is set with its
 // text. found, when given, keeps the field's number for the next read.
