@@ -746,9 +746,10 @@ int dbIndexOnTo(const std::string& expr, const std::string& fn, int talk) {
 }
 
 // The packed table is written beside the table, the open indexes are built over
-// it beside theirs, and only then do they all take the place of the old files, the
-// table first: a kill leaves the old table or the packed one, and its indexes as
-// they were for it only in the moment between the renames. Every other area that
+// it beside theirs, all are put on disk, and only then do they take the place of the
+// old files, the table first, one rename after the other: a kill leaves the old
+// table or the packed one, and its indexes as they were for it only in the moment
+// between the renames. Every other area that
 // has the table or one of the indexes open takes the new file too.
 int dbPack(int area, int talk) {
   DbfTable* t = tbl(area);
@@ -800,16 +801,30 @@ int dbPack(int area, int talk) {
   dbfClose(copy);
   t = &w->table;
   if (!complete) return rc;  // the table and its indexes stay as they were
-  if (dbfPackEnd(*t, packed) != 0) {
+  // Everything reaches the disk before the first file takes its place, so that the
+  // renames follow one another at once; a failure here still leaves all as it was.
+  if (WholeSync(packed) != 0) {
+    t->failed = 0;
+    return writeFailed(fn);
+  }
+  for (size_t i = 0; i < built.size(); ++i)
+    if (WholeSync(*built[i]) != 0) {
+      WholeDrop(packed);
+      return writeFailed(ndxGetFn(w->ndx[i]));
+    }
+  // The folders learn of the renames once all are done.
+  if (dbfPackEnd(*t, packed, false) != 0) {
     t->failed = 0;
     return writeFailed(fn);
   }
   for (size_t i = 0; i < built.size(); ++i) {
-    if (WholeCommit(*built[i]) == 0)
+    if (WholeCommit(*built[i], false) == 0)
       reopenSlots(builtUses[i]);
     else
       rc = writeFailed(ndxGetFn(w->ndx[i]));
   }
+  WholeSyncFolder(packed.target);
+  for (const auto& index : built) WholeSyncFolder(index->target);
   // The index builds walked the packed table to its end: so the area is left.
   if (nndx > 0 && t->rmax > 0) {
     dbfSkipTo(*t, -1);

@@ -483,10 +483,10 @@ int dbfPackBegin(DbfTable& t, WholeFile& w) {
   return rc;
 }
 
-int dbfPackEnd(DbfTable& t, WholeFile& w) {
+int dbfPackEnd(DbfTable& t, WholeFile& w, bool syncFolder) {
   if (!t.fp) return -1;
   if (!w.temporary) return 0;  // packed in place
-  if (WholeCommit(w) != 0) {
+  if (WholeCommit(w, syncFolder) != 0) {
     t.failed = 1;
     firstRecordAfterPack(t);
     return RC_WRITE_FAILED;

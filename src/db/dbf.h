@@ -70,11 +70,12 @@ int dbfPack(DbfTable& t);           // drops the records marked "*"
 // it takes the table's place: dbfPackBegin writes the packed table to the
 // temporary w beside the table (or, when the folder takes no new file, packs the
 // table in place and leaves nothing for dbfPackEnd to do); dbfPackEnd puts it in
-// place and reopens the handle on it. A WholeFile dropped between the two leaves
-// the table as it was.
+// place and reopens the handle on it (putting the rename on disk with the folder
+// unless told not to). A WholeFile dropped between the two leaves the table as it
+// was.
 struct WholeFile;
 int dbfPackBegin(DbfTable& t, WholeFile& w);
-int dbfPackEnd(DbfTable& t, WholeFile& w);
+int dbfPackEnd(DbfTable& t, WholeFile& w, bool syncFolder = true);
 // Record slots past the counted records (a sort's scratch area): record r >= 1 read
 // or written whole, whatever rmax says, without changing the count or the current
 // record. dbfGetRaw gives -2 when the slot does not hold a whole record.

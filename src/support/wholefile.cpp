@@ -60,6 +60,7 @@ WholeFile::~WholeFile() { WholeDrop(*this); }
 
 int WholeBegin(WholeFile& w, const std::string& target) {
   WholeDrop(w);
+  w.synced = false;
   // Written in place, path is the name given (the writers add extensions to names
   // without one).
   w.target = target;
@@ -90,24 +91,38 @@ int WholeBegin(WholeFile& w, const std::string& target) {
   }
 }
 
-int WholeCommit(WholeFile& w) {
-  if (!w.temporary) return 0;
+int WholeSync(WholeFile& w) {
+  if (!w.temporary || w.synced) return 0;
   int fd = open(w.path.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = fd >= 0 && fsync(fd) == 0;
   struct stat st;
   if (ok && stat(w.target.c_str(), &st) == 0) ok = fchmod(fd, st.st_mode & 07777) == 0;
   if (fd >= 0) close(fd);
-  if (!ok || TestHook("whole-rename") || rename(w.path.c_str(), w.target.c_str()) != 0) {
+  if (!ok) {
+    WholeDrop(w);
+    return -1;
+  }
+  w.synced = true;
+  return 0;
+}
+
+void WholeSyncFolder(const std::string& target) {
+  int dir = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+int WholeCommit(WholeFile& w, bool syncFolder) {
+  if (!w.temporary) return 0;
+  if (WholeSync(w) != 0 || TestHook("whole-rename") || rename(w.path.c_str(), w.target.c_str()) != 0) {
     WholeDrop(w);
     return -1;
   }
   w.temporary = false;
   // The rename itself reaches the disk with the folder.
-  int dir = open(folderOf(w.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  if (syncFolder) WholeSyncFolder(w.target);
   return 0;
 }
 

@@ -18,6 +18,7 @@ struct WholeFile {
   std::string target;  // the file to replace (a symbolic link followed)
   std::string path;    // the file to write: the temporary, or the target itself
   bool temporary = false;
+  bool synced = false;  // WholeSync has put the temporary on disk
   WholeFile() = default;
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
@@ -29,9 +30,17 @@ struct WholeFile {
 // whose folder takes no new file while the file itself may be writable, is written
 // in place, as before: path is then the target.
 int WholeBegin(WholeFile& w, const std::string& target);
-// Flushes the temporary to disk, gives it the permissions of the target it
-// replaces and renames it over the target: 0, or -1 (the temporary is removed).
-int WholeCommit(WholeFile& w);
+// Flushes the temporary to disk and gives it the permissions of the target it
+// replaces: 0, or -1 (the temporary is removed). For several files that replace
+// theirs together: each is synced first, so that the renames follow one another
+// with nothing slow between them.
+int WholeSync(WholeFile& w);
+// Syncs the temporary (unless done) and renames it over the target, and puts the
+// rename on disk with the folder unless told not to: 0, or -1 (the temporary is
+// removed).
+int WholeCommit(WholeFile& w, bool syncFolder = true);
+// Puts the renames done in the folder of a target on disk.
+void WholeSyncFolder(const std::string& target);
 // Removes the temporary; the target stays as it was.
 void WholeDrop(WholeFile& w);
 // Removes the temporaries in a folder that were left by processes no longer running.
