@@ -96,6 +96,20 @@ static int setLock(int fd, short type, bool wait = true) {
   }
 }
 
+// A shared lock kept over the steps of a run is let go at the end of the first step
+// this long after the run's hold began or last let go, so that a writer in another
+// process waits for a reader between its steps no longer than that.
+constexpr long long kStepsHoldNs = 20 * 1000000LL;
+
+static long long coarseNow() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+static bool stepsHold = false;       // a StepsHold is open (and not suspended)
+static long long stepsHoldSince = 0;  // when it began or last let go (coarseNow)
+
 // Lets go every lock kept for a hold. The descriptor each was taken on is still
 // open: closing a handle's descriptor forgets its kept lock first (flForget).
 static void releaseKept() {
@@ -242,11 +256,12 @@ void flForget(std::FILE* fp) {
   if (h && h->kept) dropHeld(h);
 }
 
-FileHold::FileHold(bool hold) : hold_(hold), saved_(holdDepth) {
+FileHold::FileHold(bool hold) : hold_(hold), saved_(holdDepth), savedSteps_(stepsHold) {
   if (hold) {
     ++holdDepth;
   } else {
     holdDepth = 0;
+    stepsHold = false;
     releaseKept();
   }
 }
@@ -256,5 +271,31 @@ FileHold::~FileHold() {
     if (--holdDepth == 0) releaseKept();
   } else {
     holdDepth = saved_;
+    stepsHold = savedSteps_;
   }
+}
+
+StepsHold::StepsHold() : began_(!stepsHold) {
+  if (!began_) return;
+  stepsHold = true;
+  ++holdDepth;
+  stepsHoldSince = coarseNow();
+}
+
+StepsHold::~StepsHold() {
+  if (!began_ || !stepsHold) return;
+  stepsHold = false;
+  if (--holdDepth == 0) releaseKept();
+}
+
+void flStepDone() {
+  if (!stepsHold || held.empty() || holdDepth != 1) return;
+  const long long now = coarseNow();
+  if (now - stepsHoldSince < kStepsHoldNs) return;
+  releaseKept();
+  stepsHoldSince = now;
+}
+
+void flLetGoKept() {
+  if (!held.empty()) releaseKept();
 }

@@ -74,7 +74,29 @@ struct FileHold {
  private:
   bool hold_;
   int saved_;
+  bool savedSteps_;
 };
+
+// A hold around the steps of a whole run (a program, a command typed at the
+// prompt): the shared locks its steps keep stay taken from one step to the next,
+// so that a run of short reads (a FIND per line) asks the system once, not per
+// step. After each step flStepDone lets them go once they have been kept for a few
+// milliseconds, so that a writer in another process never waits longer than that
+// for a reader between its steps. Only the outermost StepsHold counts; a
+// FileHold(false) suspends it, and a run inside has its own.
+struct StepsHold {
+  StepsHold();
+  ~StepsHold();
+  StepsHold(const StepsHold&) = delete;
+  StepsHold& operator=(const StepsHold&) = delete;
+
+ private:
+  bool began_;
+};
+void flStepDone();
+// Lets go every shared lock kept for the holds, before the run waits for the user
+// between its steps (the single-step question).
+void flLetGoKept();
 // Before the descriptor of fp is closed (closing any descriptor of a file drops the
 // process's locks on it): a lock kept for the current hold is no longer taken.
 void flForget(std::FILE* fp);

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/options.h"
 #include "db/db.h"
+#include "db/filelock.h"
 #include "support/files.h"
 #include "support/misc.h"
 #include "support/stack.h"
@@ -102,6 +103,7 @@ StopCause AskStep() {
   static bool active = false;
   if (active) return STOP_NONE;
   active = true;
+  flLetGoKept();  // nothing stays locked while the question waits
   StopCause result;
   for (;;) {
     std::printf("SINGLE STEP  Y:=STEP,  N:=KEYBOARD CMD,  ESC:=CANCEL");
@@ -403,6 +405,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
           FileHold hold(st.holdsFiles);
           sp += st.handler(sp, stk);
         }
+        flStepDone();
         // Reads after the end of input get their neutral answer (an empty line, ESC),
         // so a program with a few pauses still runs to its end; one that keeps asking,
         // such as a menu loop waiting for its key, is stopped instead of looping for ever.
@@ -429,6 +432,7 @@ int doRun1(const Steps& steps, int sp, Stack& stk) {
 
 int doRun(const Steps& steps, Stack& stk) {
   nextRunIsProgram = true;
+  StepsHold hold;
   int sp = doRun1(steps, 0, stk);
   PopOperands(std::min(sp, static_cast<int>(stk.size())), stk, sp);
   return 0;

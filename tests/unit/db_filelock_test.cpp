@@ -187,6 +187,54 @@ TEST(SharedFiles, ReadLocksLastTheWholeStep) {
   EXPECT_TRUE(OtherCanWrite("A")) << "outside a step a read lets go at once";
 }
 
+// The steps of a run keep a read's lock from one step to the next, but only for a
+// few milliseconds, never while a step waits for the user, and not past the run.
+TEST(SharedFiles, ARunKeepsReadLocksBetweenStepsForAShortWhile) {
+  TempDir tmp;
+  WriteFile("A", "a");
+  DataFile fp = OpenRw("A");
+  ASSERT_TRUE(fp);
+  FileStamp seen;
+  FileLock l;
+  auto readStep = [&] {
+    FileHold step(true);
+    flLock(l, fp.get(), false, seen);
+    flUnlock(l, fp.get(), false, seen);
+  };
+  {
+    StepsHold run;
+    readStep();
+    flStepDone();
+    EXPECT_FALSE(OtherCanWrite("A")) << "kept for the next step";
+    usleep(30000);
+    readStep();
+    flStepDone();
+    EXPECT_TRUE(OtherCanWrite("A")) << "let go once kept long enough";
+    readStep();
+    flStepDone();
+    EXPECT_FALSE(OtherCanWrite("A")) << "taken anew by the next read";
+    {
+      FileHold user(false);
+      EXPECT_TRUE(OtherCanWrite("A")) << "a step waiting for the user keeps nothing";
+      readStep();
+      EXPECT_TRUE(OtherCanWrite("A")) << "nor do the holds of its steps";
+      {
+        StepsHold nested;  // a program the waiting step runs
+        readStep();
+        EXPECT_FALSE(OtherCanWrite("A"));
+      }
+      EXPECT_TRUE(OtherCanWrite("A")) << "its end lets go";
+    }
+    readStep();
+    EXPECT_FALSE(OtherCanWrite("A"));
+    flLetGoKept();
+    EXPECT_TRUE(OtherCanWrite("A")) << "before a question between steps";
+    readStep();
+    EXPECT_FALSE(OtherCanWrite("A"));
+  }
+  EXPECT_TRUE(OtherCanWrite("A")) << "the end of the run lets go";
+}
+
 // This process keeps A from its last read and wants B, which another process holds
 // while it waits for A: the kept lock goes first, so neither waits for ever.
 TEST(SharedFiles, WaitingForALockLetsGoOfKeptOnes) {
